@@ -1,0 +1,173 @@
+#pragma once
+// The file system as the model sees it. Every write goes through
+// WriteFileAtomic so that a crash, a full disk or a failing device leaves the
+// previous file whole; ordinary I/O errors come back as a FileResult, never as
+// an exception.
+//
+// Paths are UTF-8 byte strings; folders may carry a trailing "/".
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orza {
+
+// Outcome of one operation: an empty error means success. The error text is
+// for logs and diagnostics; what the user sees is chosen by the caller.
+struct FileResult {
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+    explicit operator bool() const { return ok(); }
+
+    static FileResult Ok() { return {}; }
+    static FileResult Fail(std::string text) { return {text.empty() ? "error" : std::move(text)}; }
+};
+
+struct FolderEntry {
+    std::string name; // file name only, UTF-8
+    bool isFolder = false;
+    std::uintmax_t size = 0; // bytes; 0 for folders
+};
+
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+
+    // The whole file as bytes.
+    virtual FileResult ReadFile(const std::filesystem::path& path, std::string& bytes) const = 0;
+
+    virtual bool FileExists(const std::filesystem::path& path) const = 0;
+    virtual bool FolderExists(const std::filesystem::path& path) const = 0;
+
+    // Writes to a temporary file in the target's folder, flushes it to disk and
+    // renames it over the target. On failure the target is untouched and the
+    // temporary file is gone.
+    virtual FileResult WriteFileAtomic(const std::filesystem::path& path,
+                                       std::string_view bytes) = 0;
+
+    // Creates the folder and any missing parents; an existing folder is fine.
+    virtual FileResult CreateFolders(const std::filesystem::path& path) = 0;
+
+    // Removes one file; a file that is already gone counts as removed.
+    virtual FileResult DeleteFile(const std::filesystem::path& path) = 0;
+
+    // Removes a folder with everything in it; a missing folder counts as removed.
+    virtual FileResult DeleteTree(const std::filesystem::path& path) = 0;
+
+    // Removes the folder only when it holds nothing. True when it was removed.
+    virtual bool RemoveFolderIfEmpty(const std::filesystem::path& path) = 0;
+
+    // Copies files and folders (with their contents) into targetFolder,
+    // replacing what is there under the same names; each file lands
+    // atomically. Stops at the first failure and names it; what was copied
+    // before stays.
+    virtual FileResult CopyInto(const std::vector<std::filesystem::path>& sources,
+                                const std::filesystem::path& targetFolder) = 0;
+
+    // Moves files and folders into targetFolder, replacing files of the same
+    // name and merging into folders of the same name; works across file
+    // systems. Stops at the first failure and names it; what was moved before
+    // stays moved, and nothing is deleted from a source that was not copied
+    // whole.
+    virtual FileResult MoveInto(const std::vector<std::filesystem::path>& sources,
+                                const std::filesystem::path& targetFolder) = 0;
+
+    // The folder's entries (without "." and ".."), sorted by name byte for
+    // byte so that every run sees the same order. Empty when it cannot be read.
+    virtual std::vector<FolderEntry> ListFolder(const std::filesystem::path& path) const = 0;
+
+    // Convenience: the bytes, or nullopt when the file cannot be read.
+    std::optional<std::string> ReadAll(const std::filesystem::path& path) const
+    {
+        std::string bytes;
+        if (!ReadFile(path, bytes))
+            return std::nullopt;
+        return bytes;
+    }
+};
+
+// The real file system through std::filesystem and POSIX calls.
+class LocalFileOps : public FileOps {
+public:
+    FileResult ReadFile(const std::filesystem::path& path, std::string& bytes) const override;
+    bool FileExists(const std::filesystem::path& path) const override;
+    bool FolderExists(const std::filesystem::path& path) const override;
+    FileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) override;
+    FileResult CreateFolders(const std::filesystem::path& path) override;
+    FileResult DeleteFile(const std::filesystem::path& path) override;
+    FileResult DeleteTree(const std::filesystem::path& path) override;
+    bool RemoveFolderIfEmpty(const std::filesystem::path& path) override;
+    FileResult CopyInto(const std::vector<std::filesystem::path>& sources,
+                        const std::filesystem::path& targetFolder) override;
+    FileResult MoveInto(const std::vector<std::filesystem::path>& sources,
+                        const std::filesystem::path& targetFolder) override;
+    std::vector<FolderEntry> ListFolder(const std::filesystem::path& path) const override;
+
+protected:
+    // The steps of writing one file, one call each, so that a test double can
+    // make any of them fail the way a full disk or a broken device would.
+    // Each returns 0 or an errno value.
+    virtual int OpenTemporary(const std::filesystem::path& target,
+                              const std::filesystem::path& tempPath, int& fd);
+    virtual int WriteBytes(int fd, const char* data, std::size_t size);
+    virtual int SyncFile(int fd);
+    virtual int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
+private:
+    FileResult WriteFromSource(const std::filesystem::path& path, std::string_view bytes,
+                               int sourceFd);
+    FileResult CopyEntry(const std::filesystem::path& source, const std::filesystem::path& target);
+    FileResult MoveEntry(const std::filesystem::path& source, const std::filesystem::path& target);
+};
+
+// LocalFileOps with injected failures, for tests of what callers do when the
+// disk lets them down.
+class FailingFileOps final : public LocalFileOps {
+public:
+    enum class Step { None, Open, Write, Sync, Rename };
+
+    // Every file written from now on fails at this step; a failing Write
+    // first puts half of the bytes into the temporary file, like a disk that
+    // fills up.
+    void FailWritesAt(Step step) { m_failStep = step; }
+
+    // Folder creation, deletion, copies and moves fail as well.
+    void FailOtherChanges(bool fail) { m_failOthers = fail; }
+
+    // Limits the failures to paths that contain this text (empty: all paths).
+    void OnlyFor(std::string pathPart) { m_onlyFor = std::move(pathPart); }
+
+    int failures() const { return m_failures; }
+
+    FileResult CreateFolders(const std::filesystem::path& path) override;
+    FileResult DeleteFile(const std::filesystem::path& path) override;
+    FileResult DeleteTree(const std::filesystem::path& path) override;
+    bool RemoveFolderIfEmpty(const std::filesystem::path& path) override;
+    FileResult CopyInto(const std::vector<std::filesystem::path>& sources,
+                        const std::filesystem::path& targetFolder) override;
+    FileResult MoveInto(const std::vector<std::filesystem::path>& sources,
+                        const std::filesystem::path& targetFolder) override;
+
+protected:
+    int OpenTemporary(const std::filesystem::path& target, const std::filesystem::path& tempPath,
+                      int& fd) override;
+    int WriteBytes(int fd, const char* data, std::size_t size) override;
+    int SyncFile(int fd) override;
+    int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+
+private:
+    bool Applies(const std::filesystem::path& path) const;
+    bool FailOther(const std::filesystem::path& path);
+
+    Step m_failStep = Step::None;
+    bool m_failOthers = false;
+    bool m_currentApplies = false; // the file being written is one to fail
+    std::string m_onlyFor;
+    int m_failures = 0;
+};
+
+} // namespace orza
