@@ -9,10 +9,17 @@
 namespace orza {
 
 // Katakana (full and half width) to hiragana; everything else unchanged.
+// Full width: ァ..ヶ (ヴ ヵ ヶ to ゔ ゕ ゖ); ヷ..ヺ, ヽ, ヾ, ー and ・ have no
+// hiragana and stay. Half width: a letter with a following ﾞ or ﾟ becomes the
+// voiced hiragana (ｶﾞ to が) when there is one, otherwise the mark stays as
+// it is (ｱﾞ to あﾞ); ｰ and the punctuation stay half width.
 std::string ToHiragana(std::string_view utf8);
 
-// Full-width ASCII, the ideographic blank, katakana (with voiced marks split
-// into base + mark) and the Japanese punctuation to their half-width forms.
+// Full-width ASCII (＼ too), the ideographic blank, katakana (with voiced
+// marks split into base + mark: ガ to ｶﾞ, ヴ to ｳﾞ) and the Japanese
+// punctuation 。「」、・ー゛゜ to their half-width forms; ￥ becomes "\" (the
+// yen of CP932 files); ‘ ’ become ' and “ ” become ". Katakana without a
+// half-width form (ヵ ヶ ヮ ヰ ヱ) and hiragana stay.
 std::string ToHalfWidth(std::string_view utf8);
 
 } // namespace orza

@@ -26,12 +26,18 @@ private:
     std::string m_bytes;
 };
 
-// UTF-8 to CP932. Characters CP932 cannot hold become "?". The private-use
-// characters that FromSjis produces for undecodable bytes turn back into
-// those bytes, so FromSjis followed by ToSjis gives back the original bytes.
+// UTF-8 to CP932. Characters CP932 cannot hold become "?", and so does each
+// byte of malformed UTF-8; the look-alikes that FitToCp932 maps are written
+// under their CP932 code. The private-use characters that FromSjis produces
+// turn back into their bytes, so FromSjis followed by ToSjis gives back the
+// original bytes.
 Sjis ToSjis(std::string_view utf8);
 
-// CP932 to UTF-8, lossless for any byte sequence (see ToSjis).
+// CP932 to UTF-8, lossless for any byte sequence. A byte that does not decode
+// (0x80, 0xA0, 0xFD-0xFF, a lead byte without a valid trail byte) becomes
+// U+F700 + byte (U+F780-U+F7FF). A code that is a second code of a character
+// (NEC row 13 and the NEC-selected IBM extensions repeat others) becomes
+// U+F0000 + code; the code iconv writes for the character decodes to it.
 std::string FromSjis(const Sjis& sjis);
 std::string FromSjis(std::string_view sjisBytes);
 

@@ -1,7 +1,10 @@
 #pragma once
 // The locale word sort that orders the keyed maps of a book: Japanese
-// collation on case-folded text with hyphens ignored. Numeric keys come out as
-// 0, 1, -1, -1000000001, 2, -2, 3, -3.
+// collation on case-folded text with hyphens ("-") ignored. Numeric keys come
+// out as 0, 1, -1, -1000000001, 2, -2, 3, -3. Texts equal but for hyphens are
+// still different keys: the one with fewer hyphens comes first ("coop" just
+// before "co-op", "1" just before "-1"). Only texts equal after case folding
+// compare as 0.
 
 #include <string_view>
 
