@@ -1,0 +1,492 @@
+#include "core/OrzaItem.h"
+
+#include "core/OrzaAccount.h"
+#include "core/OrzaCreditCard.h"
+#include "core/OrzaEntryContext.h"
+#include "core/OrzaXml.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <optional>
+
+namespace orza {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
+{
+    for (const TXMLItem& child : parent.Children()) {
+        if (SameName(child.Name(), name))
+            return &child;
+    }
+    return nullptr;
+}
+
+// The stored ID of a reference; nullopt when absent or malformed.
+std::optional<int> ReferenceId(const TXMLItem& e, std::string_view name)
+{
+    if (!e.HasAttr(name))
+        return std::nullopt;
+    const std::optional<std::int64_t> id = ParseXmlInteger(e.GetAttr(name));
+    if (!id || *id < std::numeric_limits<int>::min() || *id > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*id);
+}
+
+// Older files keep an amount as a child holding "CR" children; the slot
+// without a currency is the one that counts.
+TORZA_IntlMoney ReadOldMoney(const TXMLItem& holder)
+{
+    TORZA_IntlMoney money;
+    money.ReadFrom(holder, nullptr);
+    return money;
+}
+
+} // namespace
+
+// ---- TORZA_Item ----------------------------------------------------------
+
+TORZA_Item::TORZA_Item(const TORZA_Currencies* currencies) : m_runningBalance(currencies) {}
+
+TORZA_Item::TORZA_Item(const TORZA_Item& other)
+    : m_incomeAmount(other.m_incomeAmount),
+      m_expenseAmount(other.m_expenseAmount),
+      m_date(other.m_date),
+      m_shop(other.m_shop),
+      m_content(other.m_content),
+      m_classificationId(other.m_classificationId),
+      m_account(other.m_account),
+      m_card(other.m_card),
+      m_settleCard(other.m_settleCard),
+      m_autoFillId(other.m_autoFillId),
+      m_purchaseId(other.m_purchaseId),
+      m_settlementId(other.m_settlementId),
+      m_shiftMonths(other.m_shiftMonths),
+      m_purchaseCount(other.m_purchaseCount),
+      m_installmentCount(other.m_installmentCount),
+      m_installmentId(other.m_installmentId),
+      m_revolving(other.m_revolving),
+      m_revolvingAutoPay(other.m_revolvingAutoPay),
+      m_handlingFee(other.m_handlingFee),
+      m_remainingDebt(other.m_remainingDebt),
+      m_feeBase(other.m_feeBase),
+      m_revoInfo(other.m_revoInfo ? std::make_unique<TORZA_RevoInfo>(*other.m_revoInfo) : nullptr),
+      m_groupId(other.m_groupId),
+      m_groupCount(other.m_groupCount),
+      m_incomeFormula(other.m_incomeFormula),
+      m_expenseFormula(other.m_expenseFormula),
+      m_labels(other.m_labels),
+      m_importKey(other.m_importKey),
+      m_importType(other.m_importType),
+      m_checkNumber(other.m_checkNumber),
+      m_importNew(other.m_importNew),
+      m_importedAt(other.m_importedAt),
+      m_flagFR(other.m_flagFR),
+      m_flagCI(other.m_flagCI),
+      m_flagIC(other.m_flagIC),
+      m_valueER(other.m_valueER),
+      m_valueQT(other.m_valueQT),
+      m_valueCF(other.m_valueCF),
+      m_valueUD(other.m_valueUD),
+      m_valueTT(other.m_valueTT),
+      m_runningBalance(other.m_runningBalance),
+      m_cardRunningBalance(other.m_cardRunningBalance
+                               ? std::make_unique<TORZA_IntlMoney>(*other.m_cardRunningBalance)
+                               : nullptr),
+      m_undoSequence(other.m_undoSequence),
+      m_undoKind(other.m_undoKind),
+      m_undoPositionInDay(other.m_undoPositionInDay)
+{
+}
+
+TORZA_Item& TORZA_Item::operator=(const TORZA_Item& other)
+{
+    if (this != &other) {
+        TORZA_Item copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TORZA_Item::~TORZA_Item() = default;
+
+void TORZA_Item::SetRevoInfo(const TORZA_RevoInfo* terms)
+{
+    m_revoInfo = terms ? std::make_unique<TORZA_RevoInfo>(*terms) : nullptr;
+}
+
+TORZA_IntlMoney& TORZA_Item::EnsureCardRunningBalance()
+{
+    if (!m_cardRunningBalance)
+        m_cardRunningBalance = std::make_unique<TORZA_IntlMoney>(m_runningBalance.Currencies());
+    return *m_cardRunningBalance;
+}
+
+const TORZA_Currency* TORZA_Item::Currency() const
+{
+    if (m_account)
+        return m_account->AccountCurrency();
+    if (m_card) {
+        if (const TORZA_Account* settlement = m_card->SettlementAccount())
+            return settlement->AccountCurrency();
+    }
+    return nullptr;
+}
+
+int TORZA_Item::CreditRole() const
+{
+    if (m_card) {
+        if (m_purchaseId <= 0)
+            return 9;
+        return m_settlementId <= 0 ? 2 : 1;
+    }
+    if (m_purchaseId != 0)
+        return 0;
+    if (m_settlementId > 0) {
+        if (!m_settleCard)
+            return 8;
+        if (m_revolvingAutoPay)
+            return 4;
+        if (m_settlementId == kRevolvingSettlementId)
+            return 6;
+        if (m_settlementId == kOtherSettlementId)
+            return 5;
+        return 3;
+    }
+    if (m_settlementId < 0)
+        return 7;
+    return 0;
+}
+
+// ---- TORZA_Items ---------------------------------------------------------
+
+TORZA_Items::TORZA_Items(const TORZA_Currencies* currencies) : TORZA_Items(currencies, false) {}
+
+TORZA_Items::TORZA_Items(const TORZA_Currencies* currencies, bool ownsItems)
+    : m_currencies(currencies),
+      m_ownsItems(ownsItems),
+      m_initialBalances(currencies),
+      m_finalBalances(currencies)
+{
+}
+
+TORZA_Items::TORZA_Items(TORZA_Items&& other) noexcept
+    : m_currencies(other.m_currencies),
+      m_ownsItems(other.m_ownsItems),
+      m_items(std::move(other.m_items)),
+      m_initialBalances(std::move(other.m_initialBalances)),
+      m_finalBalances(std::move(other.m_finalBalances))
+{
+    other.m_items.clear();
+}
+
+TORZA_Items& TORZA_Items::operator=(TORZA_Items&& other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        m_currencies = other.m_currencies;
+        m_ownsItems = other.m_ownsItems;
+        m_items = std::move(other.m_items);
+        other.m_items.clear();
+        m_initialBalances = std::move(other.m_initialBalances);
+        m_finalBalances = std::move(other.m_finalBalances);
+    }
+    return *this;
+}
+
+TORZA_Items::~TORZA_Items()
+{
+    Clear();
+}
+
+void TORZA_Items::Add(TORZA_Item* item)
+{
+    m_items.push_back(item);
+}
+
+void TORZA_Items::Insert(int index, TORZA_Item* item)
+{
+    const int at = std::clamp(index, 0, Count());
+    m_items.insert(m_items.begin() + at, item);
+}
+
+bool TORZA_Items::Remove(const TORZA_Item* item)
+{
+    auto it = std::find(m_items.begin(), m_items.end(), item);
+    if (it == m_items.end())
+        return false;
+    m_items.erase(it);
+    return true;
+}
+
+TORZA_Item* TORZA_Items::Extract(int index)
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    TORZA_Item* item = m_items[static_cast<std::size_t>(index)];
+    m_items.erase(m_items.begin() + index);
+    return item;
+}
+
+int TORZA_Items::IndexOf(const TORZA_Item* item) const
+{
+    auto it = std::find(m_items.begin(), m_items.end(), item);
+    return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
+}
+
+void TORZA_Items::Clear()
+{
+    if (m_ownsItems) {
+        for (TORZA_Item* item : m_items)
+            delete item;
+    }
+    m_items.clear();
+}
+
+TORZA_Item* TORZA_Items::FindByGroupId(int groupId) const
+{
+    for (TORZA_Item* item : m_items) {
+        if (item->GroupId() == groupId)
+            return item;
+    }
+    return nullptr;
+}
+
+Amount TORZA_Items::TotalIncome() const
+{
+    Amount total = 0;
+    for (const TORZA_Item* item : m_items) {
+        if (item->GroupId() <= 0)
+            total = SaturatingAdd(total, item->IncomeAmount());
+    }
+    return total;
+}
+
+Amount TORZA_Items::TotalExpense() const
+{
+    Amount total = 0;
+    for (const TORZA_Item* item : m_items) {
+        if (item->GroupId() <= 0)
+            total = SaturatingAdd(total, item->ExpenseAmount());
+    }
+    return total;
+}
+
+Amount TORZA_Items::TotalHandlingFee() const
+{
+    Amount total = 0;
+    for (const TORZA_Item* item : m_items) {
+        if (item->GroupId() <= 0)
+            total = SaturatingAdd(total, item->HandlingFee());
+    }
+    return total;
+}
+
+// ---- stored form ---------------------------------------------------------
+
+TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const TORZA_EntryContext& context)
+{
+    const TORZA_Item fresh;
+    TXMLItem& e = parent.AddChild("ITM");
+    e.SetAttrAmount("IA", item.IncomeAmount());
+    e.SetAttrAmount("EA", item.ExpenseAmount());
+    e.SetAttrNumber("DT", item.Date());
+    e.SetAttrText("SH", item.Shop());
+    e.SetAttrText("CM", item.Content());
+    e.SetAttrInt("CL", item.ClassificationId());
+
+    auto flag = [&e](const char* name, bool value, bool def) {
+        if (value != def)
+            e.SetAttrBool(name, value);
+    };
+    auto integer = [&e](const char* name, int value, int def) {
+        if (value != def)
+            e.SetAttrInt(name, value);
+    };
+    auto number = [&e](const char* name, double value, double def) {
+        if (value != def)
+            e.SetAttrNumber(name, value);
+    };
+    auto amount = [&e](const char* name, Amount value) {
+        if (value != 0)
+            e.SetAttrAmount(name, value);
+    };
+    auto text = [&e](const char* name, const std::string& value) {
+        if (!value.empty())
+            e.SetAttrText(name, value);
+    };
+
+    flag("FR", item.FlagFR(), fresh.FlagFR());
+    number("ER", item.ValueER(), fresh.ValueER());
+    number("QT", item.ValueQT(), fresh.ValueQT());
+    integer("UD", item.ValueUD(), fresh.ValueUD());
+    integer("TT", item.ValueTT(), fresh.ValueTT());
+    if (item.AutoFillId() > 0)
+        e.SetAttrInt("AD", item.AutoFillId());
+    integer("PD", item.PurchaseId(), fresh.PurchaseId());
+    if (item.SettlementId() != fresh.SettlementId()) {
+        // A purchase still waiting for its settlement gets its settlement
+        // number anew when the settlement is generated.
+        const bool pending = item.PurchaseId() != 0 && context.IsPendingPurchase(item.PurchaseId());
+        e.SetAttrInt("TD", pending ? 0 : item.SettlementId());
+    }
+    integer("TS", item.ShiftMonths(), fresh.ShiftMonths());
+    if (item.Account())
+        e.SetAttrInt("AT", item.Account()->AccountId());
+    if (item.Card())
+        e.SetAttrInt("CD", item.Card()->CardId());
+    flag("CI", item.FlagCI(), fresh.FlagCI());
+    flag("IC", item.FlagIC(), fresh.FlagIC());
+    integer("NC", item.PurchaseCount(), fresh.PurchaseCount());
+    if (item.SettleCard())
+        e.SetAttrInt("TC", item.SettleCard()->CardId());
+    integer("IT", item.InstallmentCount(), fresh.InstallmentCount());
+    integer("II", item.InstallmentId(), fresh.InstallmentId());
+    flag("RP", item.Revolving(), fresh.Revolving());
+    flag("RA", item.RevolvingAutoPay(), fresh.RevolvingAutoPay());
+    number("CF", item.ValueCF(), fresh.ValueCF());
+    text("FD", item.ImportKey());
+    text("TP", item.ImportType());
+    text("CN", item.CheckNumber());
+    flag("IP", item.ImportNew(), fresh.ImportNew());
+    number("ID", item.ImportedAt(), fresh.ImportedAt());
+    amount("HFE", item.HandlingFee());
+    text("LV", item.Labels().IdText());
+    amount("RD", item.RemainingDebt());
+    integer("GI", item.GroupId(), fresh.GroupId());
+    integer("GC", item.GroupCount(), fresh.GroupCount());
+    text("IF", item.IncomeFormula());
+    text("EF", item.ExpenseFormula());
+    amount("BIS", item.FeeBase());
+    if (item.RevoInfo())
+        item.RevoInfo()->WriteTo(e);
+    return e;
+}
+
+std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, TORZA_EntryContext& context, bool* repaired)
+{
+    auto item = std::make_unique<TORZA_Item>(&context.Currencies());
+
+    if (const TXMLItem* am = DirectChild(e, "AM")) {
+        const TORZA_IntlMoney money = ReadOldMoney(*am);
+        item->SetIncomeAmount(money.Income(-1));
+        item->SetExpenseAmount(money.Expense(-1));
+    } else {
+        item->SetIncomeAmount(e.GetAttrAmount("IA", 0));
+        item->SetExpenseAmount(e.GetAttrAmount("EA", 0));
+    }
+    // Whole days only: a date with a fraction reads as 0 and so as invalid.
+    item->SetDate(e.GetAttrInt("DT", 0));
+    item->SetShop(e.GetAttrText("SH"));
+    item->SetContent(e.GetAttrText("CM"));
+    item->SetClassificationId(e.GetAttrInt("CL", 0));
+
+    auto integer = [&e](const char* name, auto setter) {
+        if (e.HasAttr(name))
+            setter(e.GetAttrInt(name, 0));
+    };
+    auto flag = [&e](const char* name, auto setter) {
+        if (e.HasAttr(name))
+            setter(e.GetAttrBool(name));
+    };
+    auto number = [&e](const char* name, auto setter) {
+        if (e.HasAttr(name))
+            setter(e.GetAttrNumber(name));
+    };
+    auto text = [&e](const char* name, auto setter) {
+        if (e.HasAttr(name))
+            setter(e.GetAttrText(name));
+    };
+    auto amount = [&e](const char* name, auto setter) {
+        if (e.HasAttr(name))
+            setter(e.GetAttrAmount(name, 0));
+    };
+    TORZA_Item* it = item.get();
+
+    text("FD", [it](std::string v) { it->SetImportKey(std::move(v)); });
+    text("TP", [it](std::string v) { it->SetImportType(std::move(v)); });
+    text("CN", [it](std::string v) { it->SetCheckNumber(std::move(v)); });
+    text("IF", [it](std::string v) { it->SetIncomeFormula(std::move(v)); });
+    text("EF", [it](std::string v) { it->SetExpenseFormula(std::move(v)); });
+    integer("UD", [it](int v) { it->SetValueUD(v); });
+    integer("TT", [it](int v) { it->SetValueTT(v); });
+    integer("AD", [it](int v) { it->SetAutoFillId(v); });
+    integer("PD", [it](int v) { it->SetPurchaseId(v); });
+    integer("TD", [it](int v) { it->SetSettlementId(v); });
+    integer("TS", [it](int v) { it->SetShiftMonths(v); });
+    integer("NC", [it](int v) { it->SetPurchaseCount(v); });
+    integer("IT", [it](int v) { it->SetInstallmentCount(v); });
+    integer("II", [it](int v) { it->SetInstallmentId(v); });
+    integer("GI", [it](int v) { it->SetGroupId(v); });
+    integer("GC", [it](int v) { it->SetGroupCount(v); });
+    number("ER", [it](double v) { it->SetValueER(v); });
+    number("QT", [it](double v) { it->SetValueQT(v); });
+    number("CF", [it](double v) { it->SetValueCF(v); });
+    number("ID", [it](double v) { it->SetImportedAt(v); });
+    flag("FR", [it](bool v) { it->SetFlagFR(v); });
+    flag("CI", [it](bool v) { it->SetFlagCI(v); });
+    flag("IC", [it](bool v) { it->SetFlagIC(v); });
+    flag("RP", [it](bool v) { it->SetRevolving(v); });
+    flag("RA", [it](bool v) { it->SetRevolvingAutoPay(v); });
+    flag("IP", [it](bool v) { it->SetImportNew(v); });
+    amount("RD", [it](Amount v) { it->SetRemainingDebt(v); });
+    amount("BIS", [it](Amount v) { it->SetFeeBase(v); });
+
+    if (std::optional<int> id = ReferenceId(e, "AT"))
+        item->SetAccount(context.FindAccount(*id));
+    if (std::optional<int> id = ReferenceId(e, "CD"))
+        item->SetCard(context.FindCard(*id));
+    if (std::optional<int> id = ReferenceId(e, "TC"))
+        item->SetSettleCard(context.FindCard(*id));
+    if (!item->Account() && !item->Card())
+        item->SetAccount(context.FirstAccount());
+
+    if (item->Revolving() && item->SettlementId() == 0)
+        item->SetSettlementId(kRevolvingSettlementId);
+
+    if (const TXMLItem* hf = DirectChild(e, "HF"))
+        item->SetHandlingFee(ReadOldMoney(*hf).Expense(-1));
+    else
+        amount("HFE", [it](Amount v) { it->SetHandlingFee(v); });
+
+    if (const TXMLItem* revo = DirectChild(e, "RevoInfo")) {
+        auto terms = std::make_unique<TORZA_RevoInfo>();
+        terms->ReadFrom(*revo);
+        item->SetRevoInfo(std::move(terms));
+    }
+
+    if (e.HasAttr("LV")) {
+        const std::string ids = e.GetAttrText("LV");
+        std::string_view rest = ids;
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view part = rest.substr(0, comma);
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            const std::optional<std::int64_t> id = ParseXmlInteger(part);
+            if (id && *id > 0 && *id <= std::numeric_limits<int>::max())
+                item->Labels().Add(context.FindLabel(static_cast<int>(*id)));
+        }
+    }
+
+    if (item->ClassificationId() >= 0 && !context.ResolveClassification(item->ClassificationId())) {
+        item->SetClassificationId(-1);
+        if (repaired)
+            *repaired = true;
+    }
+    return item;
+}
+
+} // namespace orza

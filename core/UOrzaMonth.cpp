@@ -1,0 +1,319 @@
+#include "core/UOrzaMonth.h"
+
+#include "core/OrzaEntryContext.h"
+#include "core/OrzaXml.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace orza {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
+{
+    for (const TXMLItem& child : parent.Children()) {
+        if (SameName(child.Name(), name))
+            return &child;
+    }
+    return nullptr;
+}
+
+std::string Trim(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// 9999-12-31: later day counts are no calendar dates the program can show.
+constexpr double kLastDayCount = 2958465;
+
+const std::string kEmptyNote;
+
+} // namespace
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+double MonthDayCount(int year, int month, int day)
+{
+    // Days from the civil calendar (proleptic Gregorian), counted from
+    // 1970-01-01 and moved to the 1899-12-30 origin.
+    const long long y = static_cast<long long>(year) - (month <= 2 ? 1 : 0);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long m = month;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<double>(era * 146097 + doe - 719468 + 25569);
+}
+
+// ---- TORZA_Month ---------------------------------------------------------
+
+TORZA_Month::TORZA_Month(const TORZA_Currencies* currencies, int year, int month)
+    : TORZA_Items(currencies, true), m_year(year), m_month(month)
+{
+    ClearNotes();
+}
+
+double TORZA_Month::FirstDay() const
+{
+    return MonthDayCount(m_year, m_month, 1);
+}
+
+double TORZA_Month::LastDay() const
+{
+    return MonthDayCount(m_year, m_month, std::max(1, DaysInMonth()));
+}
+
+bool TORZA_Month::Before(int year, int month) const
+{
+    return m_year < year || (m_year == year && m_month < month);
+}
+
+TORZA_Item* TORZA_Month::Append(std::unique_ptr<TORZA_Item> item)
+{
+    TORZA_Item* raw = item.release();
+    Add(raw);
+    return raw;
+}
+
+TORZA_Item* TORZA_Month::InsertAt(int index, std::unique_ptr<TORZA_Item> item)
+{
+    TORZA_Item* raw = item.release();
+    Insert(index, raw);
+    return raw;
+}
+
+std::unique_ptr<TORZA_Item> TORZA_Month::Take(const TORZA_Item* item)
+{
+    const int index = IndexOf(item);
+    return index < 0 ? nullptr : std::unique_ptr<TORZA_Item>(Extract(index));
+}
+
+const std::string& TORZA_Month::NoteAt(const std::vector<std::string>& notes, int day) const
+{
+    if (day < 1 || day > static_cast<int>(notes.size()))
+        return kEmptyNote;
+    return notes[static_cast<std::size_t>(day - 1)];
+}
+
+void TORZA_Month::SetNoteAt(std::vector<std::string>& notes, int day, std::string text)
+{
+    if (day >= 1 && day <= static_cast<int>(notes.size()))
+        notes[static_cast<std::size_t>(day - 1)] = std::move(text);
+}
+
+const std::string& TORZA_Month::DayNote(int day) const { return NoteAt(m_dayNotes, day); }
+const std::string& TORZA_Month::DayNoteBefore(int day) const { return NoteAt(m_dayNotesBefore, day); }
+const std::string& TORZA_Month::DayNoteAfter(int day) const { return NoteAt(m_dayNotesAfter, day); }
+void TORZA_Month::SetDayNote(int day, std::string text) { SetNoteAt(m_dayNotes, day, std::move(text)); }
+void TORZA_Month::SetDayNoteBefore(int day, std::string text)
+{
+    SetNoteAt(m_dayNotesBefore, day, std::move(text));
+}
+void TORZA_Month::SetDayNoteAfter(int day, std::string text)
+{
+    SetNoteAt(m_dayNotesAfter, day, std::move(text));
+}
+
+const std::string& TORZA_Month::NoteOfDate(double day) const
+{
+    const double offset = day - FirstDay();
+    if (!(offset >= 0 && offset < DaysInMonth()))
+        return kEmptyNote;
+    return DayNote(static_cast<int>(offset) + 1);
+}
+
+void TORZA_Month::ClearNotes()
+{
+    const auto days = static_cast<std::size_t>(orza::DaysInMonth(m_year, m_month));
+    m_dayNotes.assign(days, std::string());
+    m_dayNotesBefore.assign(days, std::string());
+    m_dayNotesAfter.assign(days, std::string());
+}
+
+std::string TORZA_Month::FileName(int year, int month)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%d%02d.oza", year, month);
+    return name;
+}
+
+TORZA_Month::LoadResult TORZA_Month::Load(const std::filesystem::path& folder,
+                                          TORZA_EntryContext& context, const FileOps& files)
+{
+    LoadResult result = LoadResult::NoFile;
+    const std::filesystem::path path = folder / FileName();
+    if (m_year >= 1900 && files.FileExists(path)) {
+        std::string bytes;
+        if (files.ReadFile(path, bytes)) {
+            TXMLProject document;
+            document.LoadFromBytes(bytes);
+            m_fileDamaged = !ReadDocument(document, context);
+            m_balancesStale = true;
+            result = LoadResult::Read;
+        } else {
+            m_fileUnreadable = true;
+            result = LoadResult::Unreadable;
+        }
+    }
+    m_loaded = true;
+    m_notesLoaded = true;
+    return result;
+}
+
+bool TORZA_Month::ReadDocument(const TXMLProject& document, TORZA_EntryContext& context)
+{
+    const TXMLItem* data = document.Root().FindElement("MonthData");
+    if (!data)
+        return false;
+    const int appVersion = data->GetAttrInt("AppVersion", 0);
+
+    if (const TXMLItem* balances = DirectChild(*data, "InitialBalances"))
+        InitialBalances().ReadFrom(*balances, context.DefaultCurrency());
+    if (const TXMLItem* balances = DirectChild(*data, "FinalBalances"))
+        FinalBalances().ReadFrom(*balances, context.DefaultCurrency());
+
+    if (const TXMLItem* items = DirectChild(*data, "Items")) {
+        for (const TXMLItem& element : items->Children()) {
+            bool repaired = false;
+            std::unique_ptr<TORZA_Item> item = ReadEntry(element, context, &repaired);
+            // Day counts outside 1899-12-31..9999-12-31 are no dates any
+            // calendar code can place, so they count as missing like 0.
+            if (!(item->Date() > 0 && item->Date() <= kLastDayCount)) {
+                m_modified = true;
+                continue;
+            }
+            if (repaired)
+                m_modified = true;
+            Append(std::move(item));
+        }
+    }
+
+    if (const TXMLItem* memos = DirectChild(*data, "MemoList")) {
+        for (const TXMLItem& memo : memos->Children()) {
+            if (!SameName(memo.Name(), "Memo"))
+                continue;
+            const int day = memo.GetAttrInt("Day", 0);
+            SetDayNote(day, memo.GetAttrText("Content"));
+            SetDayNoteBefore(day, memo.GetAttrText("St1"));
+            SetDayNoteAfter(day, memo.GetAttrText("St2"));
+        }
+    }
+
+    if (appVersion < kMonthFileCurrentFormat)
+        m_modified = true;
+    return true;
+}
+
+int TORZA_Month::BuildDocument(TXMLProject& document, const TORZA_EntryContext& context) const
+{
+    document.SetIndent(false);
+    TXMLItem& data = document.Root().AddChild("MonthData");
+    data.SetAttrInt("AppVersion", kMonthFileAppVersion);
+    data.SetAttrInt("Year", m_year);
+    data.SetAttrInt("Month", m_month);
+
+    InitialBalances().WriteTo(data.AddChild("InitialBalances"), "Account");
+    FinalBalances().WriteTo(data.AddChild("FinalBalances"), "Account");
+
+    int written = 0;
+    TXMLItem& items = data.AddChild("Items");
+    for (const TORZA_Item* item : *this) {
+        WriteEntry(*item, items, context);
+        ++written;
+    }
+
+    TXMLItem& memos = data.AddChild("MemoList");
+    for (int day = 1; day <= DaysInMonth(); ++day) {
+        const std::string note = Trim(DayNote(day));
+        const std::string& before = DayNoteBefore(day);
+        const std::string& after = DayNoteAfter(day);
+        if (note.empty() && before.empty() && after.empty())
+            continue;
+        TXMLItem& memo = memos.AddChild("Memo");
+        memo.SetAttrInt("Day", day);
+        memo.SetAttrText("Content", note);
+        memo.SetAttrText("St1", before);
+        memo.SetAttrText("St2", after);
+        ++written;
+    }
+    return written;
+}
+
+FileResult TORZA_Month::Save(const std::filesystem::path& folder, const TORZA_EntryContext& context,
+                             FileOps& files)
+{
+    const std::filesystem::path path = folder / FileName();
+    // What could not be read must not be replaced by what little was loaded.
+    if (m_fileUnreadable)
+        return FileResult::Fail("the month file could not be read and is kept: " + path.string());
+
+    TXMLProject document;
+    if (BuildDocument(document, context) == 0) {
+        // A file that held no month data is not this program's to remove.
+        if (!m_fileDamaged) {
+            if (FileResult removed = files.DeleteFile(path); !removed)
+                return removed;
+        }
+    } else {
+        if (!document.SaveToFile(path, files))
+            return FileResult::Fail(document.ErrorText());
+        m_fileDamaged = false;
+    }
+    m_modified = false;
+    return FileResult::Ok();
+}
+
+// ---- TORZA_Months --------------------------------------------------------
+
+TORZA_Month* TORZA_Months::Find(int year, int month) const
+{
+    auto it = std::lower_bound(m_items.begin(), m_items.end(), std::pair(year, month),
+                               [](const std::unique_ptr<TORZA_Month>& m, const std::pair<int, int>& ym) {
+                                   return m->Before(ym.first, ym.second);
+                               });
+    if (it != m_items.end() && (*it)->Year() == year && (*it)->Month() == month)
+        return it->get();
+    return nullptr;
+}
+
+TORZA_Month* TORZA_Months::Add(std::unique_ptr<TORZA_Month> month)
+{
+    if (TORZA_Month* existing = Find(month->Year(), month->Month()))
+        return existing;
+    auto it = std::lower_bound(m_items.begin(), m_items.end(), month,
+                               [](const std::unique_ptr<TORZA_Month>& a, const std::unique_ptr<TORZA_Month>& b) {
+                                   return a->Before(b->Year(), b->Month());
+                               });
+    return m_items.insert(it, std::move(month))->get();
+}
+
+} // namespace orza

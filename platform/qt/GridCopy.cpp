@@ -1,0 +1,33 @@
+#include "platform/qt/GridCopy.h"
+
+#include <QAbstractItemModel>
+#include <QVariant>
+
+namespace orza {
+
+ItemModelGridSource::ItemModelGridSource(const QAbstractItemModel& model, bool withHeader, bool rich)
+    : m_model(model), m_withHeader(withHeader), m_rich(rich)
+{
+}
+
+int ItemModelGridSource::RowCount() const
+{
+    return m_model.rowCount() + (m_withHeader ? 1 : 0);
+}
+
+int ItemModelGridSource::ColumnCount() const
+{
+    return m_model.columnCount();
+}
+
+std::string ItemModelGridSource::CellText(int column, int row) const
+{
+    if (m_withHeader) {
+        if (row == 0)
+            return m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+        --row;
+    }
+    return m_model.data(m_model.index(row, column), Qt::DisplayRole).toString().toStdString();
+}
+
+} // namespace orza

@@ -1,0 +1,27 @@
+#pragma once
+// Lets any Qt item model be copied with CopyGridToClipboard: the horizontal
+// header becomes the fixed first row.
+
+#include "books/GridText.h"
+
+class QAbstractItemModel;
+
+namespace orza {
+
+class ItemModelGridSource final : public GridTextSource {
+public:
+    // The model must outlive this object. rich: the cells hold markup.
+    ItemModelGridSource(const QAbstractItemModel& model, bool withHeader, bool rich);
+
+    int RowCount() const override;
+    int ColumnCount() const override;
+    std::string CellText(int column, int row) const override;
+    bool IsRich() const override { return m_rich; }
+
+private:
+    const QAbstractItemModel& m_model;
+    bool m_withHeader;
+    bool m_rich;
+};
+
+} // namespace orza
