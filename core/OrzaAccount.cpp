@@ -9,31 +9,6 @@
 
 namespace orza {
 
-namespace {
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
-{
-    for (const TXMLItem& child : parent.Children()) {
-        if (SameName(child.Name(), name))
-            return &child;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 TORZA_Account::TORZA_Account(int accountId, std::string name, const TORZA_Currency* currency)
     : m_accountId(accountId), m_name(std::move(name)), m_currency(currency)
 {
@@ -173,12 +148,12 @@ void TORZA_Accounts::WriteTo(TXMLItem& parent) const
 
 bool TORZA_Accounts::ReadFrom(const TXMLItem& parent, const TORZA_Currency* defaultCurrency)
 {
-    const TXMLItem* list = DirectChild(parent, "Accounts");
+    const TXMLItem* list = parent.FindChild("Accounts");
     if (!list)
         return false;
     m_items.clear();
     for (const TXMLItem& e : list->Children()) {
-        if (!SameName(e.Name(), "Account"))
+        if (!e.IsNamed("Account"))
             continue;
         const int id = e.GetAttrInt("ID", 0);
         auto account = std::make_unique<TORZA_Account>(id, e.GetAttrText("Name"), defaultCurrency);
@@ -191,9 +166,9 @@ bool TORZA_Accounts::ReadFrom(const TXMLItem& parent, const TORZA_Currency* defa
         }
         if (e.HasAttr("Enabled"))
             account->SetEnabled(e.GetAttrBool("Enabled"));
-        if (const TXMLItem* names = DirectChild(e, "ImpNames")) {
+        if (const TXMLItem* names = e.FindChild("ImpNames")) {
             for (const TXMLItem& name : names->Children()) {
-                if (SameName(name.Name(), "ImpName"))
+                if (name.IsNamed("ImpName"))
                     account->ImportNames().push_back(name.ValueText());
             }
         }

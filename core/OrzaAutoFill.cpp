@@ -4,7 +4,6 @@
 #include "core/OrzaCreditCard.h"
 #include "core/OrzaMoney.h"
 #include "core/OrzaXml.h"
-#include "core/OrzaXmlInternal.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,22 +12,11 @@ namespace orza {
 
 namespace {
 
-using xml_detail::SameName;
-
-const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
-{
-    for (const TXMLItem& child : parent.Children()) {
-        if (SameName(child.Name(), name))
-            return &child;
-    }
-    return nullptr;
-}
-
 // Income and expense of an element: older files hold them in a child
 // "Amount" (the slot without currency), newer ones in two attributes.
 void ReadAmounts(const TXMLItem& e, Amount& income, Amount& expense)
 {
-    if (const TXMLItem* old = DirectChild(e, "Amount")) {
+    if (const TXMLItem* old = e.FindChild("Amount")) {
         TORZA_IntlMoney money;
         money.ReadFrom(*old, nullptr);
         income = money.Income(-1);
@@ -136,7 +124,7 @@ void TORZA_AutoFills::WriteTo(TXMLItem& parent) const
 bool TORZA_AutoFills::ReadFrom(const TXMLItem& parent, TORZA_Accounts& accounts,
                                TORZA_CreditCards& cards, TORZA_Labels& labels, bool& dispYYYYMMDD)
 {
-    const TXMLItem* list = DirectChild(parent, "AutoFills");
+    const TXMLItem* list = parent.FindChild("AutoFills");
     if (!list) {
         dispYYYYMMDD = false;
         return false;
@@ -144,7 +132,7 @@ bool TORZA_AutoFills::ReadFrom(const TXMLItem& parent, TORZA_Accounts& accounts,
     m_items.clear();
     m_maxAutoFillId = list->GetAttrInt("MaxAutoFillID", 0);
     for (const TXMLItem& e : list->Children()) {
-        if (!SameName(e.Name(), "AutoFill"))
+        if (!e.IsNamed("AutoFill"))
             continue;
         auto a = std::make_unique<TORZA_AutoFill>(e.GetAttrInt("ID", 0), &labels.Book());
         a->SetClassificationId(e.GetAttrInt("ClassificationID", -1));
@@ -214,7 +202,7 @@ bool TORZA_AutoFillModifyList::SetModification(int autoFillId, double date, Amou
 
 bool TORZA_AutoFillModifyList::ReadFrom(const TXMLItem& parent)
 {
-    const TXMLItem* list = DirectChild(parent, "AutoFillModifyList");
+    const TXMLItem* list = parent.FindChild("AutoFillModifyList");
     if (!list)
         return false;
     m_items.clear();

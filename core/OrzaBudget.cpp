@@ -1,24 +1,8 @@
 #include "core/OrzaBudget.h"
 
 #include "core/OrzaXml.h"
-#include "core/OrzaXmlInternal.h"
 
 namespace orza {
-
-namespace {
-
-using xml_detail::SameName;
-
-const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
-{
-    for (const TXMLItem& child : parent.Children()) {
-        if (SameName(child.Name(), name))
-            return &child;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 void TORZA_Budget::WriteTo(TXMLItem& parent) const
 {
@@ -99,7 +83,7 @@ void TORZA_Budgets::WriteTo(TXMLItem& parent) const
 
 void TORZA_Budgets::ReadFrom(const TXMLItem& parent)
 {
-    if (const TXMLItem* list = DirectChild(parent, "Budgets")) {
+    if (const TXMLItem* list = parent.FindChild("Budgets")) {
         m_items.clear();
         for (const TXMLItem& e : list->Children()) {
             auto budget = std::make_unique<TORZA_Budget>(0, 0, m_currencies);
@@ -107,9 +91,9 @@ void TORZA_Budgets::ReadFrom(const TXMLItem& parent)
             Insert(std::move(budget));
         }
     }
-    if (const TXMLItem* common = DirectChild(parent, "CommonBudget")) {
+    if (const TXMLItem* common = parent.FindChild("CommonBudget")) {
         m_common->Amounts().Clear();
-        if (const TXMLItem* budget = DirectChild(*common, "Budget")) {
+        if (const TXMLItem* budget = common->FindChild("Budget")) {
             m_common->ReadFrom(*budget);
             // Whatever the element says, the common budget is the one of
             // year 0 and month 0.

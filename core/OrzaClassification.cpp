@@ -17,37 +17,11 @@ namespace orza {
 
 namespace {
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
-{
-    for (const TXMLItem& child : parent.Children()) {
-        if (EqualsIgnoreCase(child.Name(), name))
-            return &child;
-    }
-    return nullptr;
-}
-
 // A section is normally a direct child of the settings element; older
 // writers nested some sections, which the depth-first search still finds.
 const TXMLItem* FindSection(const TXMLItem& parent, std::string_view name)
 {
-    if (const TXMLItem* direct = DirectChild(parent, name))
+    if (const TXMLItem* direct = parent.FindChild(name))
         return direct;
     return parent.FindElement(name);
 }
@@ -658,7 +632,7 @@ void TORZA_Classifications::ReadFrom(const TXMLItem& parent,
 
     if (const TXMLItem* categories = FindSection(parent, "Categories")) {
         for (const TXMLItem& element : categories->Children()) {
-            if (EqualsIgnoreCase(element.Name(), "Catogory"))
+            if (element.IsNamed("Catogory"))
                 m_categories.Append(element.GetAttrInt("CatID", 0), element.GetAttrText("CatName"),
                                     element.GetAttrText("CatComment"));
         }
@@ -668,7 +642,7 @@ void TORZA_Classifications::ReadFrom(const TXMLItem& parent,
 
     if (const TXMLItem* list = FindSection(parent, "Classifications")) {
         for (const TXMLItem& element : list->Children()) {
-            if (EqualsIgnoreCase(element.Name(), "Classification"))
+            if (element.IsNamed("Classification"))
                 ReadClassification(element, options);
         }
     }
@@ -684,7 +658,7 @@ void TORZA_Classifications::ReadClassification(const TXMLItem& element,
     const bool enabled = element.HasAttr("Enabled") ? element.GetAttrBool("Enabled") : true;
 
     if (legacy && id >= 0 && options.legacyBudget) {
-        if (const TXMLItem* budget = DirectChild(element, "Budget")) {
+        if (const TXMLItem* budget = element.FindChild("Budget")) {
             TORZA_IntlMoney monthly(options.currencies);
             monthly.ReadFrom(*budget, options.defaultCurrency);
             options.legacyBudget(id, monthly);

@@ -3,7 +3,6 @@
 #include "core/OrzaAccount.h"
 #include "core/OrzaMoney.h"
 #include "core/OrzaXml.h"
-#include "core/OrzaXmlInternal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,20 +13,9 @@ namespace orza {
 
 namespace {
 
-using xml_detail::SameName;
-
 // Card IDs past this would make the card's balance keys (-ID and
 // -ID - 1000000000) collide with those of other cards.
 constexpr int kMaxCardId = 999999999;
-
-const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
-{
-    for (const TXMLItem& child : parent.Children()) {
-        if (SameName(child.Name(), name))
-            return &child;
-    }
-    return nullptr;
-}
 
 // An integer attribute that must fit the field's type; anything else keeps
 // the field's value.
@@ -164,14 +152,14 @@ void TORZA_CreditCards::WriteTo(TXMLItem& parent) const
 
 bool TORZA_CreditCards::ReadFrom(const TXMLItem& parent, TORZA_Accounts& accounts, bool& bookChanged)
 {
-    const TXMLItem* list = DirectChild(parent, "CreditCards");
+    const TXMLItem* list = parent.FindChild("CreditCards");
     if (!list)
         return false;
     m_items.clear();
     m_maxInstallmentId = list->GetAttrInt("MaxInstallmentID", 0);
 
     for (const TXMLItem& e : list->Children()) {
-        if (!SameName(e.Name(), "CreditCard"))
+        if (!e.IsNamed("CreditCard"))
             continue;
         TORZA_Account* account = accounts.FindById(e.GetAttrInt("AccountID", -1));
         if (!account)
@@ -205,7 +193,7 @@ bool TORZA_CreditCards::ReadFrom(const TXMLItem& parent, TORZA_Accounts& account
         }
         if (e.HasAttr("RevoByDefault"))
             card->SetRevolvingByDefault(e.GetAttrBool("RevoByDefault"));
-        if (const TXMLItem* oldLimit = DirectChild(e, "Limit")) {
+        if (const TXMLItem* oldLimit = e.FindChild("Limit")) {
             TORZA_IntlMoney money;
             money.ReadFrom(*oldLimit, nullptr);
             card->SetLimit(money.Income(-1));

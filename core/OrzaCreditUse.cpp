@@ -1,7 +1,6 @@
 #include "core/OrzaCreditUse.h"
 
 #include "core/OrzaXml.h"
-#include "core/OrzaXmlInternal.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,17 +9,6 @@
 namespace orza {
 
 namespace {
-
-using xml_detail::SameName;
-
-const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
-{
-    for (const TXMLItem& child : parent.Children()) {
-        if (SameName(child.Name(), name))
-            return &child;
-    }
-    return nullptr;
-}
 
 // A counter from a damaged file may be negative; numbers handed out from it
 // still start at 1, since entries give negative and zero numbers their own
@@ -118,7 +106,7 @@ void TORZA_CreditUseList::WriteTo(TXMLItem& parent) const
 
 bool TORZA_CreditUseList::ReadFrom(const TXMLItem& parent)
 {
-    const TXMLItem* list = DirectChild(parent, "CreditPurchaseItems");
+    const TXMLItem* list = parent.FindChild("CreditPurchaseItems");
     if (!list)
         return false;
     m_items.clear();

@@ -1,7 +1,6 @@
 #include "core/OrzaEventType.h"
 
 #include "core/OrzaXml.h"
-#include "core/OrzaXmlInternal.h"
 
 namespace orza {
 
@@ -43,7 +42,7 @@ void TORZA_EventType::ReadFrom(const TXMLItem& e)
 bool TORZA_EventType::ReadFromParent(const TXMLItem& parent)
 {
     for (const TXMLItem& child : parent.Children()) {
-        if (xml_detail::SameName(child.Name(), "EventType")) {
+        if (child.IsNamed("EventType")) {
             ReadFrom(child);
             return true;
         }

@@ -14,27 +14,6 @@ namespace orza {
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
-{
-    for (const TXMLItem& child : parent.Children()) {
-        if (SameName(child.Name(), name))
-            return &child;
-    }
-    return nullptr;
-}
-
 // The stored ID of a reference; nullopt when absent or malformed.
 std::optional<int> ReferenceId(const TXMLItem& e, std::string_view name)
 {
@@ -380,7 +359,7 @@ std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, TORZA_EntryContext& con
 {
     auto item = std::make_unique<TORZA_Item>(&context.Currencies());
 
-    if (const TXMLItem* am = DirectChild(e, "AM")) {
+    if (const TXMLItem* am = e.FindChild("AM")) {
         const TORZA_IntlMoney money = ReadOldMoney(*am);
         item->SetIncomeAmount(money.Income(-1));
         item->SetExpenseAmount(money.Expense(-1));
@@ -457,12 +436,12 @@ std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, TORZA_EntryContext& con
     if (item->Revolving() && item->SettlementId() == 0)
         item->SetSettlementId(kRevolvingSettlementId);
 
-    if (const TXMLItem* hf = DirectChild(e, "HF"))
+    if (const TXMLItem* hf = e.FindChild("HF"))
         item->SetHandlingFee(ReadOldMoney(*hf).Expense(-1));
     else
         amount("HFE", [it](Amount v) { it->SetHandlingFee(v); });
 
-    if (const TXMLItem* revo = DirectChild(e, "RevoInfo")) {
+    if (const TXMLItem* revo = e.FindChild("RevoInfo")) {
         auto terms = std::make_unique<TORZA_RevoInfo>();
         terms->ReadFrom(*revo);
         item->SetRevoInfo(std::move(terms));

@@ -16,7 +16,7 @@ namespace orza {
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b)
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -26,15 +26,6 @@ bool SameName(std::string_view a, std::string_view b)
             return false;
     }
     return true;
-}
-
-const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
-{
-    for (const TXMLItem& child : parent.Children()) {
-        if (SameName(child.Name(), name))
-            return &child;
-    }
-    return nullptr;
 }
 
 std::string ToLowerJapanese(std::string_view utf8)
@@ -86,7 +77,7 @@ std::string HalfWidthAlnum(std::string_view text)
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && SameIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 constexpr std::string_view kFullBlank = "\u3000";
@@ -286,14 +277,14 @@ void TORZA_Labels::WriteTo(TXMLItem& parent) const
 
 void TORZA_Labels::ReadFrom(const TXMLItem& parent)
 {
-    const TXMLItem* list = DirectChild(parent, "OrzaLabels");
+    const TXMLItem* list = parent.FindChild("OrzaLabels");
     if (!list) {
         CreateDefaults();
         return;
     }
     ClearAll();
     for (const TXMLItem& e : list->Children()) {
-        if (!SameName(e.Name(), "Label"))
+        if (!e.IsNamed("Label"))
             continue;
         const int id = e.GetAttrInt("ID", 0);
         std::string name = e.GetAttrText("Name");

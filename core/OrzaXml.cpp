@@ -506,4 +506,18 @@ void TXMLItem::SetValueNumber(double value)
     m_value = FormatXmlNumber(value);
 }
 
+const TXMLItem* TXMLItem::FindChild(std::string_view name) const
+{
+    for (const TXMLItem& child : m_children) {
+        if (child.IsNamed(name))
+            return &child;
+    }
+    return nullptr;
+}
+
+bool TXMLItem::IsNamed(std::string_view name) const
+{
+    return xml_detail::SameName(m_name, name);
+}
+
 } // namespace orza

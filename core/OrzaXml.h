@@ -130,6 +130,10 @@ public:
     // pre-order (a child is compared before its own subtree is searched).
     TXMLItem* FindElement(std::string_view name);
     const TXMLItem* FindElement(std::string_view name) const;
+    // First direct child of that name; its own subtree is not searched.
+    const TXMLItem* FindChild(std::string_view name) const;
+    // Whether the element's name is that name, ignoring letter case.
+    bool IsNamed(std::string_view name) const;
 
     // Appends a new child whose value is set as by the value setters. With an
     // empty text this opens a container element. The child takes this
