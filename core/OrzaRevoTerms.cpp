@@ -10,30 +10,9 @@ namespace orza {
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
-{
-    for (const TXMLItem& child : parent.Children()) {
-        if (SameName(child.Name(), name))
-            return &child;
-    }
-    return nullptr;
-}
-
 void ReadAmount(const TXMLItem& element, std::string_view name, Amount& value)
 {
-    if (const TXMLItem* old = DirectChild(element, name)) {
+    if (const TXMLItem* old = element.FindChild(name)) {
         TORZA_IntlMoney money;
         money.ReadFrom(*old, nullptr);
         value = money.Expense(-1);
@@ -101,7 +80,7 @@ void TORZA_RevoInfo::ReadFrom(const TXMLItem& e)
 
 bool TORZA_RevoInfo::ReadFromParent(const TXMLItem& parent)
 {
-    const TXMLItem* e = DirectChild(parent, "RevoInfo");
+    const TXMLItem* e = parent.FindChild("RevoInfo");
     if (!e)
         return false;
     ReadFrom(*e);

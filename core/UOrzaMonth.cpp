@@ -11,27 +11,6 @@ namespace orza {
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-const TXMLItem* DirectChild(const TXMLItem& parent, std::string_view name)
-{
-    for (const TXMLItem& child : parent.Children()) {
-        if (SameName(child.Name(), name))
-            return &child;
-    }
-    return nullptr;
-}
-
 std::string Trim(std::string_view text)
 {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
@@ -196,12 +175,12 @@ bool TORZA_Month::ReadDocument(const TXMLProject& document, TORZA_EntryContext& 
         return false;
     const int appVersion = data->GetAttrInt("AppVersion", 0);
 
-    if (const TXMLItem* balances = DirectChild(*data, "InitialBalances"))
+    if (const TXMLItem* balances = data->FindChild("InitialBalances"))
         InitialBalances().ReadFrom(*balances, context.DefaultCurrency());
-    if (const TXMLItem* balances = DirectChild(*data, "FinalBalances"))
+    if (const TXMLItem* balances = data->FindChild("FinalBalances"))
         FinalBalances().ReadFrom(*balances, context.DefaultCurrency());
 
-    if (const TXMLItem* items = DirectChild(*data, "Items")) {
+    if (const TXMLItem* items = data->FindChild("Items")) {
         for (const TXMLItem& element : items->Children()) {
             bool repaired = false;
             std::unique_ptr<TORZA_Item> item = ReadEntry(element, context, &repaired);
@@ -217,9 +196,9 @@ bool TORZA_Month::ReadDocument(const TXMLProject& document, TORZA_EntryContext& 
         }
     }
 
-    if (const TXMLItem* memos = DirectChild(*data, "MemoList")) {
+    if (const TXMLItem* memos = data->FindChild("MemoList")) {
         for (const TXMLItem& memo : memos->Children()) {
-            if (!SameName(memo.Name(), "Memo"))
+            if (!memo.IsNamed("Memo"))
                 continue;
             const int day = memo.GetAttrInt("Day", 0);
             SetDayNote(day, memo.GetAttrText("Content"));
