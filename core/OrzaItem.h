@@ -283,6 +283,16 @@ private:
 
 // Appends the element "ITM" for the entry to parent. The context tells
 // whether the entry's purchase is still pending (then "TD" is written as 0).
+// An entry list that owns its entries (undo snapshots, the shared
+// clipboard).
+class TORZA_OwnedItems : public TORZA_Items {
+public:
+    explicit TORZA_OwnedItems(const TORZA_Currencies* currencies = nullptr)
+        : TORZA_Items(currencies, true)
+    {
+    }
+};
+
 TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const TORZA_EntryContext& context);
 
 // Reads one "ITM" element; references to unknown accounts, cards and labels
