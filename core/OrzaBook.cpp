@@ -1,0 +1,449 @@
+#include "core/OrzaBook.h"
+
+#include "core/OrzaXml.h"
+#include "platform/Clock.h"
+#include "platform/FileOps.h"
+#include "platform/Prompts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orza {
+
+
+TORZA_Book::TORZA_Book(const std::filesystem::path& dataFolder, std::string bookName,
+                       const TORZA_Currencies& currencies, TORZA_Items* clipboard,
+                       const TORZA_BookServices& services)
+    : m_services(services),
+      m_currencies(&currencies),
+      m_clipboard(clipboard),
+      m_bookName(std::move(bookName)),
+      m_folder(dataFolder / std::filesystem::path(m_bookName)),
+      m_defaultCurrency(currencies.FindByCode("JPY")),
+      m_accounts(currencies),
+      m_classifications(services.prompts),
+      m_autoFills(&m_labels),
+      m_autoFillModifications(&m_autoFills),
+      m_budgets(&currencies),
+      m_commonMemo(kDefaultCommonMemo),
+      m_undoList(&currencies)
+{
+    if (m_services.clock)
+        m_today = m_services.clock->Today();
+}
+
+TORZA_Book::~TORZA_Book()
+{
+    // The clipboard is shared by every book: take out (and free, when the
+    // clipboard owns them) the copies that point into this book, and leave
+    // the other books' copies alone.
+    if (!m_clipboard)
+        return;
+    for (int i = m_clipboard->Count() - 1; i >= 0; --i) {
+        TORZA_Item* item = (*m_clipboard)[i];
+        if (!RefersToThisBook(*item))
+            continue;
+        m_clipboard->Extract(i);
+        if (m_clipboard->OwnsItems())
+            delete item;
+    }
+}
+
+bool TORZA_Book::RefersToThisBook(const TORZA_Item& item) const
+{
+    if (item.Account() && m_accounts.IndexOf(item.Account()) >= 0)
+        return true;
+    for (const TORZA_CreditCard* card : {item.Card(), item.SettleCard()}) {
+        if (card && m_creditCards.IndexOf(card) >= 0)
+            return true;
+    }
+    for (const TORZA_Label* label : item.Labels().Items()) {
+        if (m_labels.Contains(label))
+            return true;
+    }
+    return false;
+}
+
+// ---- entry context ---------------------------------------------------------
+
+TORZA_Account* TORZA_Book::FindAccount(int accountId)
+{
+    return m_accounts.FindById(accountId);
+}
+
+TORZA_Account* TORZA_Book::FirstAccount()
+{
+    return m_accounts.First();
+}
+
+TORZA_CreditCard* TORZA_Book::FindCard(int cardId)
+{
+    return m_creditCards.FindById(cardId);
+}
+
+TORZA_Label* TORZA_Book::FindLabel(int labelId)
+{
+    TORZA_Label* label = m_labels.FindById(labelId);
+    return label && !label->Deleted() ? label : nullptr;
+}
+
+bool TORZA_Book::ResolveClassification(int classificationId)
+{
+    return m_classifications.GetOrPlaceholder(classificationId) != nullptr;
+}
+
+bool TORZA_Book::IsPendingPurchase(int purchaseId) const
+{
+    return purchaseId > 0 && m_creditUses.IsPending(purchaseId);
+}
+
+// ---- owned sections --------------------------------------------------------
+
+void TORZA_Book::SetSizeRec(std::unique_ptr<TXMLItem> element)
+{
+    m_sizeRec = std::move(element);
+}
+
+void TORZA_Book::SetRecentRepParams(std::unique_ptr<TXMLItem> element)
+{
+    m_recentRepParams = std::move(element);
+}
+
+void TORZA_Book::SetMoneyTransferList(std::unique_ptr<TXMLItem> element)
+{
+    m_moneyTransferList = std::move(element);
+}
+
+// ---- opening ---------------------------------------------------------------
+
+TORZA_Book::OpenResult TORZA_Book::Open()
+{
+    FileOps& files = *m_services.files;
+    const std::filesystem::path settingsPath = m_folder / kSettingsFileName;
+    if (!files.FileExists(settingsPath)) {
+        if (files.FileExists(m_folder / "Bank.txt")) {
+            m_legacyFormat = true;
+            m_readOnly = true;
+            return OpenResult::LegacyRefused;
+        }
+        // A new book: one cash account, the default labels and the default
+        // classification tree (book creation may replace the tree).
+        if (m_accounts.Empty())
+            m_accounts.AddCashAccount(m_defaultCurrency);
+        if (m_labels.Empty())
+            m_labels.CreateDefaults();
+        if (m_classifications.Count() == 0)
+            m_classifications.LoadDefaults();
+    } else {
+        TXMLProject document(m_services.prompts);
+        TXMLItem* settings = nullptr;
+        if (document.LoadFromFile(settingsPath, files))
+            settings = document.FindElement("OrzaMoneyBookSettings");
+        if (!settings) {
+            // Never let a later save replace a settings file we could not
+            // read with an empty book.
+            m_readOnly = true;
+            return OpenResult::Unreadable;
+        }
+        const int version = settings->GetAttrInt("AppVersion", 0);
+        if (version >= kFirstTooNewVersion) {
+            m_settingsVersion = version;
+            return OpenResult::TooNew;
+        }
+        ReadSettings(*settings);
+    }
+
+    m_shopListState = LoadShopList(files, m_folder / kShopListFileName, m_shopList);
+    m_descriptionListState =
+        LoadDescriptionList(files, m_folder / kDescriptionListFileName, m_descriptionMap);
+
+    m_isSample = m_bookName == kSampleBookName;
+    if (m_workingStart.IsSet() && m_workingEnd.IsSet() && m_workingStart <= m_workingEnd) {
+        for (TYearMonth ym = m_workingStart; ym <= m_workingEnd; ym = ym.Next()) {
+            if (!m_months.Find(ym.year, ym.month))
+                m_months.Add(NewMonth(ym));
+        }
+    }
+    return OpenResult::Opened;
+}
+
+// ---- months ----------------------------------------------------------------
+
+std::unique_ptr<TORZA_Month> TORZA_Book::NewMonth(TYearMonth ym) const
+{
+    return std::make_unique<TORZA_Month>(m_currencies, ym.year, ym.month);
+}
+
+void TORZA_Book::SetWorkingRange(TYearMonth first, TYearMonth last)
+{
+    m_workingStart = first;
+    m_workingEnd = last;
+}
+
+void TORZA_Book::SetRecordedRange(TYearMonth first, TYearMonth last)
+{
+    m_recordedStart = first;
+    m_recordedEnd = last;
+}
+
+bool TORZA_Book::InWorkingRange(TYearMonth ym) const
+{
+    return m_workingStart.IsSet() && m_workingEnd.IsSet() && m_workingStart <= ym &&
+           ym <= m_workingEnd;
+}
+
+TORZA_Month* TORZA_Book::CreateMonth(TYearMonth ym)
+{
+    TORZA_Month* month = m_months.Add(NewMonth(ym));
+    month->SetLoaded(true);
+    month->SetNotesLoaded(true);
+    month->SetBalancesStale(true);
+    if (!m_workingStart.IsSet() || !m_workingEnd.IsSet()) {
+        m_workingStart = m_workingEnd = ym;
+        m_recordedStart = m_recordedEnd = ym;
+    } else {
+        m_workingStart = std::min(m_workingStart, ym);
+        m_workingEnd = std::max(m_workingEnd, ym);
+    }
+    return month;
+}
+
+TORZA_Month* TORZA_Book::GetMonth(TYearMonth ym, bool create, bool noRecalc)
+{
+    if (!ym.IsSet() || ym.month < 1 || ym.month > 12)
+        return nullptr;
+    TORZA_Month* month = m_months.Find(ym.year, ym.month);
+    if (!month) {
+        if (InWorkingRange(ym)) {
+            // Inside the range a file may exist even though no object was
+            // made for it: read it rather than shadow it with an empty month.
+            month = m_months.Add(NewMonth(ym));
+        } else if (create) {
+            month = CreateMonth(ym);
+            // A stored month outside the range is read before anything is
+            // added to it; an empty month must never be saved over it.
+            if (m_services.files->FileExists(m_folder / month->FileName())) {
+                month->SetLoaded(false);
+                month->SetNotesLoaded(false);
+            }
+        } else {
+            return nullptr;
+        }
+    }
+    if (!month->Loaded())
+        LoadMonth(*month);
+    if (!noRecalc && month->BalancesStale())
+        RecalcMonth(ym);
+    return month;
+}
+
+TORZA_Month* TORZA_Book::GetMonthOf(double day, bool create, bool noRecalc)
+{
+    return GetMonth(YearMonthOfDay(day), create, noRecalc);
+}
+
+void TORZA_Book::LoadMonth(TORZA_Month& month)
+{
+    if (month.Loaded())
+        return;
+    const TORZA_Month::LoadResult result = month.Load(m_folder, *this, *m_services.files);
+    if (result == TORZA_Month::LoadResult::Unreadable && m_services.prompts && !m_quiet) {
+        m_services.prompts->MessageDialog(
+            "家計簿「" + m_bookName + "」の" + month.FileName() +
+                "を読み込めませんでした。\rこの月のデータは表示されず、ファイルは上書きされません。",
+            MsgType::Warning, Btn::OK, 0, 0);
+    }
+    month.SetLoaded(true);
+    month.SetNotesLoaded(true);
+    Regroup(month);
+}
+
+TORZA_Month* TORZA_Book::NextMonthWithObject(TYearMonth ym) const
+{
+    if (!m_workingEnd.IsSet())
+        return nullptr;
+    for (TYearMonth at = ym.Next(); at <= m_workingEnd; at = at.Next()) {
+        if (TORZA_Month* month = m_months.Find(at.year, at.month))
+            return month;
+    }
+    return nullptr;
+}
+
+TORZA_Month* TORZA_Book::PreviousMonthWithObject(TYearMonth ym) const
+{
+    if (!m_workingStart.IsSet())
+        return nullptr;
+    for (TYearMonth at = ym.Previous(); at >= m_workingStart; at = at.Previous()) {
+        if (TORZA_Month* month = m_months.Find(at.year, at.month))
+            return month;
+    }
+    return nullptr;
+}
+
+void TORZA_Book::RecomputeRecordedRange()
+{
+    if (!m_changed)
+        return;
+    TYearMonth first;
+    TYearMonth last;
+    std::vector<TYearMonth> present;
+    present.reserve(static_cast<std::size_t>(m_months.Count()));
+    for (const auto& month : m_months)
+        present.push_back({month->Year(), month->Month()});
+    for (TYearMonth ym : present) {
+        if (m_recordedStart.IsSet() && ym < m_recordedStart)
+            continue;
+        TORZA_Month* month = GetMonth(ym, false, true);
+        if (!month)
+            continue;
+        bool hasData = !month->Empty();
+        for (int day = 1; !hasData && day <= month->DaysInMonth(); ++day) {
+            const std::string& note = month->DayNote(day);
+            hasData = note.find_first_not_of(" \t\r\n") != std::string::npos;
+        }
+        if (!hasData)
+            continue;
+        if (!first.IsSet())
+            first = ym;
+        last = ym;
+    }
+    if (first.IsSet())
+        SetRecordedRange(first, last);
+    else if (!m_recordedStart.IsSet() && m_currentMonth.IsSet())
+        SetRecordedRange(m_currentMonth, m_currentMonth);
+    // With no data at all a range that was set stays as it is, so that no
+    // stored month can fall outside the range of the next opening.
+}
+
+void TORZA_Book::ExtendRecordedStart(TYearMonth ym)
+{
+    // Only the start moves: the months after it keep their place in the
+    // range until the next recomputation.
+    if (!m_recordedStart.IsSet()) {
+        SetRecordedRange(ym, ym);
+    } else if (ym < m_recordedStart) {
+        m_recordedStart = ym;
+    }
+}
+
+// ---- change tracking -------------------------------------------------------
+
+void TORZA_Book::AddObserver(TORZA_BookObserver* observer)
+{
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void TORZA_Book::RemoveObserver(TORZA_BookObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer),
+                      m_observers.end());
+}
+
+void TORZA_Book::MarkChanged(const TORZA_Item* entry)
+{
+    if (!m_trackChanges)
+        return;
+    if (entry && entry->Date() > 0) {
+        if (TORZA_Month* month = GetMonthOf(entry->Date(), true, true)) {
+            month->SetBalancesStale(true);
+            month->SetModified(true);
+        }
+    }
+    // A copy: an observer may unregister itself while being told.
+    const std::vector<TORZA_BookObserver*> observers = m_observers;
+    for (TORZA_BookObserver* observer : observers)
+        observer->BookChanged();
+    m_changed = true;
+}
+
+void TORZA_Book::RequestSave(TYearMonth ym)
+{
+    if (TORZA_Month* month = GetMonth(ym, false, true))
+        month->SetSaveRequested(true);
+    MarkChanged(nullptr);
+}
+
+// ---- saving ----------------------------------------------------------------
+
+int TORZA_Book::Save(bool ask)
+{
+    if (!m_changed || m_readOnly)
+        return Mr::Yes;
+    if (ask && !m_options.AutoSave) {
+        if (!m_services.prompts)
+            return Mr::Cancel;
+        const int answer = m_services.prompts->MessageDialog(
+            "家計簿「" + m_bookName + "」は編集されています。\r保存しますか？",
+            MsgType::Confirmation, Btn::YesNoCancel, 0, 0);
+        if (answer != Mr::Yes)
+            return answer;
+    }
+    RecomputeRecordedRange();
+    if (!SaveFiles()) {
+        if (m_services.prompts && !m_quiet)
+            m_services.prompts->MessageDialog("家計簿「" + m_bookName + "」を保存できませんでした。\r" +
+                                                  m_lastSaveError,
+                                              MsgType::Error, Btn::OK, 0, 0);
+        return Mr::Cancel;
+    }
+    m_changed = false;
+    m_savedOnce = true;
+    return Mr::Yes;
+}
+
+bool TORZA_Book::SaveFiles()
+{
+    FileOps& files = *m_services.files;
+    m_lastSaveError.clear();
+    auto fail = [this](const std::string& what, const FileResult& result) {
+        m_lastSaveError = what + "\r" + result.error;
+        return false;
+    };
+
+    if (!files.FolderExists(m_folder)) {
+        FileResult made = files.CreateFolders(m_folder);
+        if (!made)
+            return fail("フォルダ「" + m_folder.string() + "」を作成できませんでした。", made);
+    }
+
+    // Settings first: once the months are written they may refer to cards or
+    // classifications that only the new settings know.
+    {
+        TXMLProject document(m_services.prompts);
+        BuildSettings(document);
+        if (!document.SaveToFile(m_folder / kSettingsFileName, files)) {
+            m_lastSaveError = document.ErrorText();
+            return false;
+        }
+    }
+    if (m_shopListState != ListFileState::Unreadable) {
+        FileResult r = SaveShopList(files, m_folder / kShopListFileName, m_shopList);
+        if (!r)
+            return fail(kShopListFileName, r);
+        m_shopListState = ListFileState::Loaded;
+    }
+    if (m_descriptionListState != ListFileState::Unreadable) {
+        FileResult r =
+            SaveDescriptionList(files, m_folder / kDescriptionListFileName, m_descriptionMap);
+        if (!r)
+            return fail(kDescriptionListFileName, r);
+        m_descriptionListState = ListFileState::Loaded;
+    }
+
+    for (const auto& owned : m_months) {
+        TORZA_Month* month = owned.get();
+        if (!month->Modified() && !month->SaveRequested())
+            continue;
+        if (!month->Loaded())
+            LoadMonth(*month);
+        FileResult r = month->Save(m_folder, *this, files);
+        if (!r)
+            return fail(month->FileName(), r);
+        month->SetModified(false);
+        month->SetSaveRequested(false);
+    }
+    return true;
+}
+
+} // namespace orza

@@ -1,0 +1,288 @@
+// The settings file and the book's open and save life cycle.
+
+#include "core/OrzaBook.h"
+#include "core/OrzaCurrency.h"
+#include "core/OrzaXml.h"
+#include "core/text/Sjis.h"
+#include "platform/Clock.h"
+#include "platform/FileOps.h"
+#include "platform/ScriptedPrompts.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace orza {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+class BookSettingsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TORZA_Book> MakeBook(const std::string& name = "家計簿")
+    {
+        TORZA_BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
+        return std::make_unique<TORZA_Book>(m_data.path(), name, m_currencies, &m_clipboard, services);
+    }
+    std::filesystem::path BookFolder(const std::string& name = "家計簿") const
+    {
+        return m_data.path() / name;
+    }
+    // A settings file with the given top-element attributes and body lines.
+    void WriteSettings(const std::string& attrs, const std::string& body = "",
+                       const std::string& name = "家計簿")
+    {
+        std::filesystem::create_directories(BookFolder(name));
+        WriteFileBytes(BookFolder(name) / "Preferences.oza",
+                       "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<OrzaMoneyBookSettings " +
+                           attrs + ">\r\n" + body + "</OrzaMoneyBookSettings>\r\n");
+    }
+
+    TempDir m_data;
+    LocalFileOps m_files;
+    ScriptedPrompts m_prompts;
+    FixedClock m_clock{MonthDayCount(2026, 12, 12)};
+    TORZA_Currencies m_currencies;
+    TORZA_OwnedItems m_clipboard{&m_currencies};
+};
+
+TEST_F(BookSettingsTest, NewBookSavesAndReopensToTheSameBytes)
+{
+    auto book = MakeBook();
+    ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+    ASSERT_EQ(book->Accounts().Count(), 1);
+    EXPECT_EQ(book->CommonMemo(), kDefaultCommonMemo);
+    book->SetTrackChanges(true);
+    book->ShopList().Add("スーパー");
+    book->DescriptionMap().SetValue("牛乳", 3);
+    book->ImportAccountMap().SetValue("銀行", 0);
+    book->Options().BalanceAdj.MoneyList = "100\r10";
+    book->SetCurrentMonth({2026, 12});
+    TORZA_Month* month = book->GetMonth({2026, 12}, true);
+    ASSERT_NE(month, nullptr);
+    month->SetDayNote(3, "メモ");
+    book->RequestSave({2026, 12});
+    ASSERT_EQ(book->Save(false), Mr::Yes);
+    EXPECT_FALSE(book->Changed());
+
+    const std::string settings = ReadFileBytes(BookFolder() / "Preferences.oza");
+    EXPECT_EQ(ReadFileBytes(BookFolder() / "ShopList.oza"), ToSjis("スーパー").bytes() + "\r\n");
+    EXPECT_EQ(ReadFileBytes(BookFolder() / "DescriptionList.oza"), "3:" + ToSjis("牛乳").bytes() + "\r\n");
+    EXPECT_TRUE(std::filesystem::exists(BookFolder() / "202612.oza"));
+
+    // The top element's attributes and the sections come in their fixed order.
+    const auto at = [&settings](const std::string& text) { return settings.find(text); };
+    EXPECT_LT(at("AppVersion=\"574\""), at("BookName="));
+    EXPECT_LT(at("BookName="), at("DefaultCurrencyCode="));
+    EXPECT_LT(at("FirstYear=\"2026\""), at("MaxGroupID="));
+    const std::vector<std::string> sections = {
+        "OPTIONS",     "OrzaLabels",          "Categories",  "Classifications",
+        "Accounts",    "CreditCards",         "AutoFills",   "CreditPurchaseItems",
+        "CommonMemo",  "HolidayList",         "ImportAccountMatchingInfo",
+        "Budgets",     "CommonBudget",        "SizeRec",     "DisabledHints",
+        "iPhoneURL",   "RecentRepParams",     "MoneyTransferList"};
+    std::vector<std::string> order;
+    for (const std::string& name : sections)
+        order.push_back("\r\n  <" + name + (name == "OPTIONS" ? " " : ""));
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        ASSERT_NE(at(order[i]), std::string::npos) << order[i];
+        EXPECT_LT(at(order[i]), at(order[i + 1])) << order[i] << " before " << order[i + 1];
+    }
+
+    auto reopened = MakeBook();
+    ASSERT_EQ(reopened->Open(), TORZA_Book::OpenResult::Opened);
+    EXPECT_EQ(reopened->Options().BalanceAdj.MoneyList, "100\r10");
+    EXPECT_EQ(reopened->DescriptionMap().GetValue("牛乳"), 3);
+    EXPECT_EQ(reopened->ImportAccountMap().Count(), 1);
+    EXPECT_EQ(reopened->RecordedStart(), (TYearMonth{2026, 12}));
+    ASSERT_NE(reopened->GetMonth({2026, 12}), nullptr);
+    EXPECT_EQ(reopened->GetMonth({2026, 12})->DayNote(3), "メモ");
+    reopened->SetTrackChanges(true);
+    reopened->MarkChanged();
+    ASSERT_EQ(reopened->Save(false), Mr::Yes);
+    EXPECT_EQ(ReadFileBytes(BookFolder() / "Preferences.oza"), settings);
+}
+
+TEST_F(BookSettingsTest, RefusesNewerAndDamagedSettingsWithoutTouchingThem)
+{
+    struct Case {
+        std::string content;
+        TORZA_Book::OpenResult expected;
+    };
+    const std::vector<Case> cases = {
+        {"<?xml version=\"1.0\" ?>\r\n<OrzaMoneyBookSettings AppVersion=\"575\" MaxGroupID=\"9\">\r\n"
+         "</OrzaMoneyBookSettings>\r\n",
+         TORZA_Book::OpenResult::TooNew},
+        {"garbage without any element\r\n", TORZA_Book::OpenResult::Unreadable},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(BookFolder());
+        WriteFileBytes(BookFolder() / "Preferences.oza", c.content);
+        auto book = MakeBook();
+        EXPECT_EQ(book->Open(), c.expected);
+        EXPECT_EQ(book->MaxGroupId(), 0) << "nothing is read";
+        book->SetTrackChanges(true);
+        book->MarkChanged();
+        book->SetReadOnly(true); // the registry's reaction to a refused book
+        EXPECT_EQ(book->Save(false), Mr::Yes);
+        EXPECT_EQ(ReadFileBytes(BookFolder() / "Preferences.oza"), c.content);
+    }
+}
+
+TEST_F(BookSettingsTest, OldSingleCurrencyBookBecomesUsdOnceAndOldGraphColoursApply)
+{
+    TXMLProject options;
+    TXMLItem& top = options.Root().AddChild("X");
+    TXMLItem& opts = top.AddChild("OPTIONS");
+    opts.AddChild("CurrencyMark", "US$");
+    opts.AddChild("AutoSave", "TRUE");
+    std::string body;
+    for (const std::string& line : options.ToLines())
+        if (line.find("OPTIONS") != std::string::npos || line.find("CurrencyMark") != std::string::npos ||
+            line.find("AutoSave") != std::string::npos)
+            body += line + "\r\n";
+    WriteSettings("AppVersion=\"415\" FirstYear=\"2005\" FirstMonth=\"1\" LastYear=\"2005\" LastMonth=\"2\"",
+                  body);
+
+    auto book = MakeBook();
+    ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+    ASSERT_NE(book->DefaultCurrency(), nullptr);
+    EXPECT_EQ(book->DefaultCurrency()->Code(), "USD");
+    ASSERT_EQ(m_prompts.asked().size(), 1u);
+    EXPECT_NE(m_prompts.asked()[0].text.find("複数の通貨"), std::string::npos);
+    EXPECT_TRUE(book->Changed());
+    EXPECT_EQ(book->Options().GraphBackgroundColor, 15658734);
+    EXPECT_EQ(book->Accounts().Count(), 1) << "a book without accounts gets its cash account";
+    EXPECT_EQ(book->Months().Count(), 2);
+
+    ASSERT_EQ(book->Save(false), Mr::Yes);
+    m_prompts.clear();
+    auto reopened = MakeBook();
+    ASSERT_EQ(reopened->Open(), TORZA_Book::OpenResult::Opened);
+    EXPECT_EQ(reopened->DefaultCurrency()->Code(), "USD");
+    EXPECT_TRUE(m_prompts.asked().empty());
+    EXPECT_FALSE(reopened->Changed());
+}
+
+TEST_F(BookSettingsTest, SectionsOwnedElsewhereAreWrittenBackAsRead)
+{
+    WriteSettings("AppVersion=\"574\"",
+                  "  <SizeRec>\r\n    <Rec Name=\"Zm9v\" W=\"10\"/>\r\n  </SizeRec>\r\n"
+                  "  <MoneyTransferList LastID=\"2\">\r\n"
+                  "    <MoneyTransfer ID=\"2\" NAME=\"gqKCsA==\" AMT=\"100\"/>\r\n"
+                  "  </MoneyTransferList>\r\n");
+    auto book = MakeBook();
+    ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+    ASSERT_NE(book->SizeRec(), nullptr);
+    ASSERT_NE(book->MoneyTransferList(), nullptr);
+    book->SetTrackChanges(true);
+    book->MarkChanged();
+    ASSERT_EQ(book->Save(false), Mr::Yes);
+    const std::string written = ReadFileBytes(BookFolder() / "Preferences.oza");
+    EXPECT_NE(written.find("<Rec Name=\"Zm9v\" W=\"10\" />"), std::string::npos);
+    EXPECT_NE(written.find("<MoneyTransferList LastID=\"2\">"), std::string::npos);
+    EXPECT_NE(written.find("<MoneyTransfer ID=\"2\" NAME=\"gqKCsA==\" AMT=\"100\" />"), std::string::npos);
+    // Saving twice must not lose them either.
+    book->MarkChanged();
+    ASSERT_EQ(book->Save(false), Mr::Yes);
+    EXPECT_EQ(ReadFileBytes(BookFolder() / "Preferences.oza"), written);
+}
+
+TEST_F(BookSettingsTest, SaveAsksUnlessAutoSaveAndWritesOnlyOnYes)
+{
+    auto book = MakeBook();
+    ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+    book->SetTrackChanges(true);
+    EXPECT_EQ(book->Save(true), Mr::Yes) << "nothing changed: nothing asked";
+    EXPECT_TRUE(m_prompts.asked().empty());
+
+    book->Options().AutoSave = false;
+    book->MarkChanged();
+    m_prompts.AnswerDialog(Mr::No);
+    EXPECT_EQ(book->Save(true), Mr::No);
+    ASSERT_EQ(m_prompts.asked().size(), 1u);
+    EXPECT_EQ(m_prompts.asked()[0].text, "家計簿「家計簿」は編集されています。\r保存しますか？");
+    EXPECT_FALSE(std::filesystem::exists(BookFolder() / "Preferences.oza"));
+    EXPECT_TRUE(book->Changed());
+
+    m_prompts.AnswerDialog(Mr::Yes);
+    EXPECT_EQ(book->Save(true), Mr::Yes);
+    EXPECT_TRUE(std::filesystem::exists(BookFolder() / "Preferences.oza"));
+    EXPECT_TRUE(book->SavedOnce());
+}
+
+TEST_F(BookSettingsTest, FailedThirdFileStopsTheSaveAndKeepsTheBookChanged)
+{
+    auto book = MakeBook();
+    ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+    book->SetTrackChanges(true);
+    book->DescriptionMap().SetValue("古い", 1);
+    book->MarkChanged();
+    ASSERT_EQ(book->Save(false), Mr::Yes);
+    const std::string oldList = ReadFileBytes(BookFolder() / "DescriptionList.oza");
+
+    // Settings, shop list, then the description list: the third file fails
+    // halfway through its bytes.
+    FailingFileOps failing;
+    failing.FailWritesAt(FailingFileOps::Step::Write);
+    failing.OnlyFor("DescriptionList");
+    TORZA_BookServices services{&failing, &m_prompts, &m_clock, nullptr};
+    TORZA_Book second(m_data.path(), "家計簿", m_currencies, &m_clipboard, services);
+    ASSERT_EQ(second.Open(), TORZA_Book::OpenResult::Opened);
+    second.SetTrackChanges(true);
+    second.DescriptionMap().SetValue("新しい", 2);
+    second.GetMonth({2026, 11}, true)->SetDayNote(1, "書かれない");
+    second.RequestSave({2026, 11});
+    EXPECT_EQ(second.Save(false), Mr::Cancel);
+    EXPECT_TRUE(second.Changed());
+    ASSERT_FALSE(m_prompts.asked().empty());
+    EXPECT_EQ(m_prompts.asked().back().type, MsgType::Error);
+    EXPECT_EQ(ReadFileBytes(BookFolder() / "DescriptionList.oza"), oldList);
+    EXPECT_FALSE(std::filesystem::exists(BookFolder() / "202611.oza")) << "the save stopped";
+    for (const auto& entry : std::filesystem::directory_iterator(BookFolder()))
+        EXPECT_EQ(entry.path().filename().string().find("orza-tmp"), std::string::npos)
+            << "no temporary file is left behind: " << entry.path();
+}
+
+TEST_F(BookSettingsTest, CreatingAMonthOutsideTheRangeReadsItsStoredFileFirst)
+{
+    auto writer = MakeBook();
+    ASSERT_EQ(writer->Open(), TORZA_Book::OpenResult::Opened);
+    writer->SetTrackChanges(true);
+    writer->GetMonth({2020, 5}, true)->SetDayNote(2, "残すメモ");
+    writer->RequestSave({2020, 5});
+    ASSERT_EQ(writer->Save(false), Mr::Yes);
+
+    // A settings file whose range lost that month (a damaged or older file).
+    WriteSettings("AppVersion=\"574\" FirstYear=\"2021\" FirstMonth=\"1\" LastYear=\"2021\" "
+                  "LastMonth=\"1\"");
+    auto book = MakeBook();
+    ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+    EXPECT_EQ(book->GetMonth({2020, 5}, false), nullptr);
+    TORZA_Month* month = book->GetMonth({2020, 5}, true);
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->DayNote(2), "残すメモ");
+    EXPECT_EQ(book->WorkingStart(), (TYearMonth{2020, 5}));
+}
+
+TEST_F(BookSettingsTest, OldTextFormatIsRefusedAndOtherTextFilesAreLeftAlone)
+{
+    std::filesystem::create_directories(BookFolder("古い"));
+    WriteFileBytes(BookFolder("古い") / "Bank.txt", "x");
+    auto old = MakeBook("古い");
+    EXPECT_EQ(old->Open(), TORZA_Book::OpenResult::LegacyRefused);
+    EXPECT_TRUE(old->LegacyFormat());
+
+    std::filesystem::create_directories(BookFolder());
+    WriteFileBytes(BookFolder() / "Holidays.TXT", "x");
+    auto book = MakeBook();
+    ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+    book->SetTrackChanges(true);
+    book->MarkChanged();
+    ASSERT_EQ(book->Save(false), Mr::Yes);
+    EXPECT_TRUE(std::filesystem::exists(BookFolder() / "Holidays.TXT"));
+}
+
+} // namespace
+} // namespace orza
