@@ -437,6 +437,9 @@ bool TORZA_Book::SaveFiles()
             continue;
         if (!month->Loaded())
             LoadMonth(*month);
+        // The stored closing balances must be current.
+        if (month->BalancesStale())
+            RecalcMonth({month->Year(), month->Month()});
         FileResult r = month->Save(m_folder, *this, files);
         if (!r)
             return fail(month->FileName(), r);
