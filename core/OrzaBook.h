@@ -19,6 +19,7 @@
 #include "core/OrzaLabels.h"
 #include "core/UOrzaMonth.h"
 #include "core/YearMonth.h"
+#include "platform/FolderPaths.h" // kSampleBookName
 
 #include <cstdint>
 #include <filesystem>
@@ -38,7 +39,6 @@ class TXMLItem;
 class TXMLProject;
 
 inline constexpr const char* kSettingsFileName = "Preferences.oza";
-inline constexpr const char* kSampleBookName = "家計簿の入力サンプル";
 inline constexpr const char* kDefaultCommonMemo =
     "ここには共通のメモを書くことが出来ます。\r\n備忘録やToDoリストとしてご活用ください。";
 // The "AppVersion" this program writes, and the first one it refuses.
@@ -224,6 +224,8 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool SavedOnce() const { return m_savedOnce; }
+    // The registry carries the flag over when it reloads a book.
+    void SetSavedOnce(bool saved) { m_savedOnce = saved; }
     // Books in the old text format are refused, never converted.
     bool IsSample() const { return m_isSample; }
     bool GroupingSuspended() const { return m_groupingSuspended; }

@@ -67,14 +67,16 @@ TORZA_Item* TORZA_Book::PlaceEntry(TORZA_Month& month, int index, std::unique_pt
 {
     TORZA_Item* placed = month.InsertAt(index, std::move(entry));
     MarkChanged(placed);
-    if (placed->Account())
+    // Receipt headers are made by the grouping pass and hold no references.
+    const bool counts = !placed->IsGroupHeader();
+    if (counts && placed->Account())
         placed->Account()->AddRef();
     // Every entry paid by card enters the book as a purchase of its own, with
     // a fresh purchase number: a pasted copy or an entry brought back by undo
     // must not share the number of the purchase it was copied from.
     if (placed->Card() && StandsForPurchase(*placed))
         RegisterPurchase(*placed);
-    if (placed->SettleCard())
+    if (counts && placed->SettleCard())
         placed->SettleCard()->AddRef();
     Regroup(month);
     return placed;
@@ -121,10 +123,12 @@ void TORZA_Book::Delete(TORZA_Item* entry)
     MarkChanged(entry);
     if (IsCardPurchase(*entry))
         CancelPurchase(*entry);
-    if (entry->Account())
-        entry->Account()->Release();
-    if (entry->SettleCard())
-        entry->SettleCard()->Release();
+    if (!entry->IsGroupHeader()) {
+        if (entry->Account())
+            entry->Account()->Release();
+        if (entry->SettleCard())
+            entry->SettleCard()->Release();
+    }
     const int role = entry->CreditRole();
     TORZA_CreditCard* settleCard = entry->SettleCard();
     const double date = entry->Date();

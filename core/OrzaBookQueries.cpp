@@ -12,7 +12,8 @@ const std::string kNoNote;
 constexpr const char* kUsedByEntry = "の記入で使用されているので";
 constexpr const char* kUsedBySettlement = "の引き落とし記入で使用されているので";
 constexpr const char* kUsedAsSettlementAccount = "の引き落とし口座に指定されているので";
-constexpr const char* kCannotDelete = "ので削除できません。";
+// The reasons above already end in "ので".
+constexpr const char* kCannotDelete = "削除できません。";
 
 // "yyyy/mm/dd".
 std::string SlashDate(double day)

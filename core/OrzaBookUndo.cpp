@@ -36,15 +36,16 @@ void TORZA_Book::RecordUndo(const TORZA_Item& entry, int kind)
 
 bool TORZA_Book::SameAsSnapshot(const TORZA_Item& live, const TORZA_Item& snapshot) const
 {
-    // Settlement numbers, remaining debts and receipt groups are rewritten by
-    // later passes, so they do not identify the entry.
+    // Purchase and settlement numbers are issued anew whenever an entry comes
+    // back, and remaining debts and receipt groups are rewritten by later
+    // passes, so none of them identifies the entry.
     return live.Date() == snapshot.Date() && live.Shop() == snapshot.Shop()
         && live.Content() == snapshot.Content() && live.IncomeAmount() == snapshot.IncomeAmount()
         && live.ExpenseAmount() == snapshot.ExpenseAmount()
         && live.ClassificationId() == snapshot.ClassificationId()
         && live.Account() == snapshot.Account() && live.Card() == snapshot.Card()
         && live.SettleCard() == snapshot.SettleCard() && live.ShiftMonths() == snapshot.ShiftMonths()
-        && live.PurchaseId() == snapshot.PurchaseId() && live.AutoFillId() == snapshot.AutoFillId()
+        && live.AutoFillId() == snapshot.AutoFillId()
         && live.InstallmentId() == snapshot.InstallmentId()
         && live.InstallmentCount() == snapshot.InstallmentCount()
         && live.Revolving() == snapshot.Revolving()

@@ -50,11 +50,15 @@ std::string_view Trim(std::string_view text)
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
-    std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t pos; (pos = text.find(from, start)) != std::string::npos; start = pos + from.size()) {
+        out.append(text, start, pos - start);
+        out.append(to);
     }
+    out.append(text, start, std::string::npos);
+    text = std::move(out);
 }
 
 // Full-width letters and digits to ASCII; nothing else changes.

@@ -1,7 +1,10 @@
 // orza-cli: the book model without windows, for scripts, benchmarks and checks.
 
+#include "app/cli/CliOutput.h"
+#include "app/cli/CliSession.h"
+
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,29 +12,84 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: orza-cli [--today yyyy/mm/dd] COMMAND [ARGS...]\n"
+    "Usage: orza-cli [--today yyyy/mm/dd] COMMAND BOOK [ARGS...]\n"
     "\n"
-    "Works on Orza家計簿 books without windows.\n"
+    "Works on Orza家計簿 books without windows. BOOK is a book folder: its\n"
+    "parent is the data folder, its name the book's name.\n"
+    "\n"
+    "Commands:\n"
+    "  months BOOK              months holding entries or notes\n"
+    "  entries BOOK yyyymm      the entries of a month\n"
+    "  balances BOOK yyyymm     the closing balances of a month\n"
+    "  check BOOK               report the repairs reading makes (saves nothing)\n"
+    "  resave BOOK              load and write the whole book\n"
+    "  add BOOK yyyy/mm/dd SHOP DESCRIPTION INCOME EXPENSE\n"
+    "      [--account ID] [--card ID] [--class ID]\n"
+    "                           add one entry and save\n"
     "\n"
     "Options:\n"
-    "  --help       show this text\n"
-    "  --version    show the program version\n";
+    "  --today yyyy/mm/dd  the date the book takes as today\n"
+    "  --help              show this text\n"
+    "  --version           show the program version\n";
+
+using Command = int (*)(orza::cli::CliSession&, const orza::cli::Args&);
+
+struct CommandEntry {
+    std::string_view name;
+    Command run;
+};
+
+constexpr CommandEntry kCommands[] = {
+    {"months", orza::cli::RunMonths},   {"entries", orza::cli::RunEntries},
+    {"balances", orza::cli::RunBalances}, {"check", orza::cli::RunCheck},
+    {"resave", orza::cli::RunResave},   {"add", orza::cli::RunAdd},
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    using namespace orza::cli;
+    const std::vector<std::string_view> raw(argv + 1, argv + argc);
+    if (raw.empty()) {
+        std::fputs(kUsage, stderr);
+        return kExitFailure;
+    }
+    if (raw[0] == "--help" || raw[0] == "-h") {
         std::fputs(kUsage, stdout);
-        return args.empty() ? 2 : 0;
+        return kExitOk;
     }
-    if (args[0] == "--version") {
+    if (raw[0] == "--version") {
         std::printf("orza-cli %s (%d)\n", ORZA_VERSION_TEXT, ORZA_APP_VERSION);
-        return 0;
+        return kExitOk;
     }
-    std::fprintf(stderr, "orza-cli: unknown command: %.*s\n", static_cast<int>(args[0].size()),
-                 args[0].data());
+
+    // --today may stand anywhere; everything else is the command's.
+    std::optional<double> today;
+    Args args;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != "--today") {
+            args.push_back(raw[i]);
+            continue;
+        }
+        if (i + 1 >= raw.size() || !(today = ParseDate(raw[i + 1]))) {
+            Complain("--today needs a date yyyy/mm/dd");
+            return kExitFailure;
+        }
+        ++i;
+    }
+    if (args.empty()) {
+        std::fputs(kUsage, stderr);
+        return kExitFailure;
+    }
+
+    for (const CommandEntry& command : kCommands) {
+        if (command.name != args[0])
+            continue;
+        CliSession session(today);
+        return command.run(session, Args(args.begin() + 1, args.end()));
+    }
+    Complain("unknown command: " + std::string(args[0]));
     std::fputs(kUsage, stderr);
-    return 2;
+    return kExitFailure;
 }
