@@ -29,3 +29,25 @@ function(orza_embed out_var)
   file(CONFIGURE OUTPUT ${gen_dir}/EmbeddedResources.cpp CONTENT "${source}" @ONLY)
   set(${out_var} ${gen_dir}/EmbeddedResources.cpp PARENT_SCOPE)
 endfunction()
+
+# orza_embed_generated(OUT_VAR SYMBOL FILE)
+# Like orza_embed, for a file the build itself makes: the function
+# `std::string_view orza::resource::<SYMBOL>()` is declared in
+# ${CMAKE_BINARY_DIR}/generated/resource/<SYMBOL>.h (written now) and defined
+# in a source that cmake/EmbedFile.cmake writes whenever FILE changes. Add
+# the source to a library; code that uses the resource includes
+# "resource/<SYMBOL>.h".
+function(orza_embed_generated out_var symbol file)
+  set(gen_dir ${CMAKE_BINARY_DIR}/generated/resource)
+  set(source ${gen_dir}/${symbol}.cpp)
+  file(CONFIGURE OUTPUT ${gen_dir}/${symbol}.h CONTENT
+    "#pragma once\n// Generated: a resource file the build makes.\n#include <string_view>\nnamespace orza::resource {\nstd::string_view ${symbol}();\n} // namespace orza::resource\n"
+    @ONLY)
+  add_custom_command(OUTPUT ${source}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DSYMBOL=${symbol} -DOUTPUT=${source}
+            -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+    DEPENDS ${file} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+    COMMENT "Embedding ${symbol}"
+    VERBATIM)
+  set(${out_var} ${source} PARENT_SCOPE)
+endfunction()

@@ -1,5 +1,6 @@
 // orza-cli: the book model without windows, for scripts, benchmarks and checks.
 
+#include "app/cli/CliBackup.h"
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliSession.h"
 
@@ -12,10 +13,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: orza-cli [--today yyyy/mm/dd] COMMAND BOOK [ARGS...]\n"
+    "Usage: orza-cli [--today yyyy/mm/dd] COMMAND ARGS...\n"
     "\n"
     "Works on Orza家計簿 books without windows. BOOK is a book folder: its\n"
-    "parent is the data folder, its name the book's name.\n"
+    "parent is the data folder, its name the book's name. DATADIR is a data\n"
+    "folder, ARCHIVE a backup archive (.ozk).\n"
     "\n"
     "Commands:\n"
     "  months BOOK              months holding entries or notes\n"
@@ -26,6 +28,12 @@ constexpr const char* kUsage =
     "  add BOOK yyyy/mm/dd SHOP DESCRIPTION INCOME EXPENSE\n"
     "      [--account ID] [--card ID] [--class ID]\n"
     "                           add one entry and save\n"
+    "  backup BOOK DIR          write an archive of the book into DIR, print its name\n"
+    "  verify ARCHIVE           list an archive's header and files; exit 1 when damaged\n"
+    "  restore ARCHIVE DATADIR [--yes]\n"
+    "                           restore the archive's book into the data folder and\n"
+    "                           register it; a registered book is replaced only with --yes\n"
+    "  books DATADIR            the books the data folder registers, in order\n"
     "\n"
     "Options:\n"
     "  --today yyyy/mm/dd  the date the book takes as today\n"
@@ -43,6 +51,8 @@ constexpr CommandEntry kCommands[] = {
     {"months", orza::cli::RunMonths},   {"entries", orza::cli::RunEntries},
     {"balances", orza::cli::RunBalances}, {"check", orza::cli::RunCheck},
     {"resave", orza::cli::RunResave},   {"add", orza::cli::RunAdd},
+    {"backup", orza::cli::RunBackup},   {"verify", orza::cli::RunVerify},
+    {"restore", orza::cli::RunRestore}, {"books", orza::cli::RunBooks},
 };
 
 } // namespace
