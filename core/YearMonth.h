@@ -2,8 +2,6 @@
 // A calendar month of a book, and the month arithmetic every part of the
 // model needs (ranges, previous and next month, month loops).
 
-#include <compare>
-
 namespace orza {
 
 struct TYearMonth {
@@ -11,7 +9,17 @@ struct TYearMonth {
     int month = 0; // 1-12; 0 marks "no month"
 
     bool IsSet() const { return month != 0; }
-    auto operator<=>(const TYearMonth&) const = default;
+    // Spelled out rather than defaulted through <=>: Qt's moc reads this
+    // header through the window headers and cannot parse the spaceship.
+    friend bool operator==(TYearMonth a, TYearMonth b) { return a.year == b.year && a.month == b.month; }
+    friend bool operator!=(TYearMonth a, TYearMonth b) { return !(a == b); }
+    friend bool operator<(TYearMonth a, TYearMonth b)
+    {
+        return a.year != b.year ? a.year < b.year : a.month < b.month;
+    }
+    friend bool operator>(TYearMonth a, TYearMonth b) { return b < a; }
+    friend bool operator<=(TYearMonth a, TYearMonth b) { return !(b < a); }
+    friend bool operator>=(TYearMonth a, TYearMonth b) { return !(a < b); }
 
     // Months since year 0, so that differences and loops are plain integers.
     int Index() const { return year * 12 + (month - 1); }

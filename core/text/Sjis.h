@@ -20,7 +20,8 @@ public:
     bool empty() const { return m_bytes.empty(); }
 
     friend bool operator==(const Sjis&, const Sjis&) = default;
-    friend auto operator<=>(const Sjis&, const Sjis&) = default;
+    // Byte order; no <=> because Qt's moc reads this header too.
+    friend bool operator<(const Sjis& a, const Sjis& b) { return a.m_bytes < b.m_bytes; }
 
 private:
     std::string m_bytes;
