@@ -1,0 +1,76 @@
+#pragma once
+// Laying out and drawing the mini HTML of grid cells with QPainter directly:
+// one line per <br>, no wrapping, fragments measured once and kept in a
+// small cache keyed by the text, so a repaint of an unchanged cell costs a
+// hash look-up and a few drawText calls.
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace orza {
+
+struct THtmlTextFragment {
+    QString text;
+    QFont font;
+    QColor colour;     // invalid: the cell's text colour (or the link colour)
+    int href = -1;     // index into THtmlTextLayout::hrefs, -1 outside links
+    qreal x = 0;       // from the start of the line
+    qreal width = 0;
+};
+
+struct THtmlTextLine {
+    std::vector<THtmlTextFragment> fragments;
+    qreal width = 0;
+    qreal ascent = 0;
+    qreal descent = 0;
+};
+
+struct THtmlTextLayout {
+    std::vector<THtmlTextLine> lines;
+    std::vector<std::string> hrefs;
+    qreal width = 0;
+    qreal height = 0;
+};
+
+THtmlTextLayout LayoutHtmlText(const std::string& html, const QFont& font);
+
+// Lines are aligned horizontally by `alignment` and the block is centred
+// vertically; whatever does not fit is clipped to rect.
+void DrawHtmlText(QPainter& painter, const THtmlTextLayout& layout, const QRectF& rect,
+                  Qt::Alignment alignment, const QColor& textColour, const QColor& linkColour);
+
+// The link under point, as an index into layout.hrefs, or -1.
+int HtmlLinkAt(const THtmlTextLayout& layout, const QRectF& rect, Qt::Alignment alignment, QPointF point);
+
+// Least recently used layouts by (font, text).
+class THtmlTextCache {
+public:
+    explicit THtmlTextCache(std::size_t capacity = 4096);
+
+    std::shared_ptr<const THtmlTextLayout> Layout(const std::string& html, const QFont& font);
+    void Clear();
+    std::size_t Size() const { return m_entries.size(); }
+
+private:
+    using Entry = std::pair<std::string, std::shared_ptr<const THtmlTextLayout>>;
+
+    char FontSlot(const QFont& font);
+
+    std::size_t m_capacity;
+    std::vector<QFont> m_fonts;  // a key starts with the font's index here
+    std::list<Entry> m_entries;  // most recent first
+    std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
+};
+
+} // namespace orza
