@@ -6,7 +6,11 @@
 #include "core/OrzaXml.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <limits>
 #include <optional>
 
@@ -14,12 +18,84 @@ namespace orza {
 
 namespace {
 
-// The stored ID of a reference; nullopt when absent or malformed.
-std::optional<int> ReferenceId(const TXMLItem& e, std::string_view name)
+// The attributes an entry element may carry, found in one walk over its
+// attribute list instead of one search per name.
+enum class EntryAttr {
+    IA, EA, DT, SH, CM, CL, FD, TP, CN, IF, EF, UD, TT, AD, PD, TD, TS, NC, IT, II,
+    GI, GC, ER, QT, CF, ID, FR, CI, IC, RP, RA, IP, RD, BIS, AT, CD, TC, HFE, LV,
+    Count
+};
+
+constexpr std::string_view kEntryAttrNames[] = {
+    "IA", "EA", "DT", "SH", "CM", "CL", "FD", "TP", "CN", "IF", "EF", "UD", "TT",
+    "AD", "PD", "TD", "TS", "NC", "IT", "II", "GI", "GC", "ER", "QT", "CF", "ID",
+    "FR", "CI", "IC", "RP", "RA", "IP", "RD", "BIS", "AT", "CD", "TC", "HFE", "LV",
+};
+static_assert(std::size(kEntryAttrNames) == static_cast<std::size_t>(EntryAttr::Count));
+
+// A name of up to three ASCII bytes folded to capitals, as one number; 0 for
+// anything else. Every entry attribute name is plain ASCII capitals, so two
+// names with the same key match ignoring letter case exactly as the element
+// lookups do, and a double-byte character never gives a key.
+constexpr std::uint32_t NameKey(std::string_view name)
 {
-    if (!e.HasAttr(name))
+    if (name.empty() || name.size() > 3)
+        return 0;
+    std::uint32_t key = 0;
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0 || b >= 0x80)
+            return 0;
+        key = key << 8 | static_cast<std::uint32_t>((b >= 'a' && b <= 'z') ? b - 'a' + 'A' : b);
+    }
+    return key;
+}
+
+constexpr auto kEntryAttrKeys = [] {
+    std::array<std::uint32_t, std::size(kEntryAttrNames)> keys{};
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        keys[k] = NameKey(kEntryAttrNames[k]);
+    return keys;
+}();
+
+class EntryAttrs {
+public:
+    explicit EntryAttrs(const TXMLItem& e)
+    {
+        for (const TXMLAttr& attr : e.Attrs()) {
+            const std::uint32_t key = NameKey(attr.name);
+            if (key == 0)
+                continue;
+            for (std::size_t k = 0; k < kEntryAttrKeys.size(); ++k) {
+                if (kEntryAttrKeys[k] == key) {
+                    if (!m_values[k]) // the first of a name counts, as in a lookup
+                        m_values[k] = &attr.value;
+                    break;
+                }
+            }
+        }
+    }
+
+    // The raw text; nullptr when absent.
+    const std::string* Find(EntryAttr name) const { return m_values[static_cast<std::size_t>(name)]; }
+    // The raw text; empty when absent.
+    std::string_view Get(EntryAttr name) const
+    {
+        const std::string* value = Find(name);
+        return value ? std::string_view(*value) : std::string_view();
+    }
+
+private:
+    std::array<const std::string*, static_cast<std::size_t>(EntryAttr::Count)> m_values{};
+};
+
+// The stored ID of a reference; nullopt when absent or malformed.
+std::optional<int> ReferenceId(const EntryAttrs& attrs, EntryAttr name)
+{
+    const std::string* raw = attrs.Find(name);
+    if (!raw)
         return std::nullopt;
-    const std::optional<std::int64_t> id = ParseXmlInteger(e.GetAttr(name));
+    const std::optional<std::int64_t> id = ParseXmlInteger(*raw);
     if (!id || *id < std::numeric_limits<int>::min() || *id > std::numeric_limits<int>::max())
         return std::nullopt;
     return static_cast<int>(*id);
@@ -278,8 +354,10 @@ Amount TORZA_Items::TotalHandlingFee() const
 
 TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const TORZA_EntryContext& context)
 {
-    const TORZA_Item fresh;
+    // The defaults an attribute is left out for; the same for every entry.
+    static const TORZA_Item fresh;
     TXMLItem& e = parent.AddChild("ITM");
+    e.ReserveAttrs(8);
     e.SetAttrAmount("IA", item.IncomeAmount());
     e.SetAttrAmount("EA", item.ExpenseAmount());
     e.SetAttrNumber("DT", item.Date());
@@ -358,77 +436,79 @@ TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const TORZA_Entry
 std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, TORZA_EntryContext& context, bool* repaired)
 {
     auto item = std::make_unique<TORZA_Item>(&context.Currencies());
+    const EntryAttrs attrs(e);
+    using A = EntryAttr;
 
     if (const TXMLItem* am = e.FindChild("AM")) {
         const TORZA_IntlMoney money = ReadOldMoney(*am);
         item->SetIncomeAmount(money.Income(-1));
         item->SetExpenseAmount(money.Expense(-1));
     } else {
-        item->SetIncomeAmount(e.GetAttrAmount("IA", 0));
-        item->SetExpenseAmount(e.GetAttrAmount("EA", 0));
+        item->SetIncomeAmount(TXMLItem::RawAmount(attrs.Get(A::IA), 0));
+        item->SetExpenseAmount(TXMLItem::RawAmount(attrs.Get(A::EA), 0));
     }
     // Whole days only: a date with a fraction reads as 0 and so as invalid.
-    item->SetDate(e.GetAttrInt("DT", 0));
-    item->SetShop(e.GetAttrText("SH"));
-    item->SetContent(e.GetAttrText("CM"));
-    item->SetClassificationId(e.GetAttrInt("CL", 0));
+    item->SetDate(TXMLItem::RawInt(attrs.Get(A::DT), 0));
+    item->SetShop(e.RawText(attrs.Get(A::SH)));
+    item->SetContent(e.RawText(attrs.Get(A::CM)));
+    item->SetClassificationId(TXMLItem::RawInt(attrs.Get(A::CL), 0));
 
-    auto integer = [&e](const char* name, auto setter) {
-        if (e.HasAttr(name))
-            setter(e.GetAttrInt(name, 0));
+    auto integer = [&attrs](A name, auto setter) {
+        if (const std::string* raw = attrs.Find(name))
+            setter(TXMLItem::RawInt(*raw, 0));
     };
-    auto flag = [&e](const char* name, auto setter) {
-        if (e.HasAttr(name))
-            setter(e.GetAttrBool(name));
+    auto flag = [&attrs](A name, auto setter) {
+        if (const std::string* raw = attrs.Find(name))
+            setter(TXMLItem::RawBool(*raw));
     };
-    auto number = [&e](const char* name, auto setter) {
-        if (e.HasAttr(name))
-            setter(e.GetAttrNumber(name));
+    auto number = [&attrs](A name, auto setter) {
+        if (const std::string* raw = attrs.Find(name))
+            setter(TXMLItem::RawNumber(*raw));
     };
-    auto text = [&e](const char* name, auto setter) {
-        if (e.HasAttr(name))
-            setter(e.GetAttrText(name));
+    auto text = [&attrs, &e](A name, auto setter) {
+        if (const std::string* raw = attrs.Find(name))
+            setter(e.RawText(*raw));
     };
-    auto amount = [&e](const char* name, auto setter) {
-        if (e.HasAttr(name))
-            setter(e.GetAttrAmount(name, 0));
+    auto amount = [&attrs](A name, auto setter) {
+        if (const std::string* raw = attrs.Find(name))
+            setter(TXMLItem::RawAmount(*raw, 0));
     };
     TORZA_Item* it = item.get();
 
-    text("FD", [it](std::string v) { it->SetImportKey(std::move(v)); });
-    text("TP", [it](std::string v) { it->SetImportType(std::move(v)); });
-    text("CN", [it](std::string v) { it->SetCheckNumber(std::move(v)); });
-    text("IF", [it](std::string v) { it->SetIncomeFormula(std::move(v)); });
-    text("EF", [it](std::string v) { it->SetExpenseFormula(std::move(v)); });
-    integer("UD", [it](int v) { it->SetValueUD(v); });
-    integer("TT", [it](int v) { it->SetValueTT(v); });
-    integer("AD", [it](int v) { it->SetAutoFillId(v); });
-    integer("PD", [it](int v) { it->SetPurchaseId(v); });
-    integer("TD", [it](int v) { it->SetSettlementId(v); });
-    integer("TS", [it](int v) { it->SetShiftMonths(v); });
-    integer("NC", [it](int v) { it->SetPurchaseCount(v); });
-    integer("IT", [it](int v) { it->SetInstallmentCount(v); });
-    integer("II", [it](int v) { it->SetInstallmentId(v); });
-    integer("GI", [it](int v) { it->SetGroupId(v); });
-    integer("GC", [it](int v) { it->SetGroupCount(v); });
-    number("ER", [it](double v) { it->SetValueER(v); });
-    number("QT", [it](double v) { it->SetValueQT(v); });
-    number("CF", [it](double v) { it->SetValueCF(v); });
-    number("ID", [it](double v) { it->SetImportedAt(v); });
-    flag("FR", [it](bool v) { it->SetFlagFR(v); });
-    flag("CI", [it](bool v) { it->SetFlagCI(v); });
-    flag("IC", [it](bool v) { it->SetFlagIC(v); });
-    flag("RP", [it](bool v) { it->SetRevolving(v); });
-    flag("RA", [it](bool v) { it->SetRevolvingAutoPay(v); });
-    flag("IP", [it](bool v) { it->SetImportNew(v); });
-    amount("RD", [it](Amount v) { it->SetRemainingDebt(v); });
-    amount("BIS", [it](Amount v) { it->SetFeeBase(v); });
+    text(A::FD, [it](std::string v) { it->SetImportKey(std::move(v)); });
+    text(A::TP, [it](std::string v) { it->SetImportType(std::move(v)); });
+    text(A::CN, [it](std::string v) { it->SetCheckNumber(std::move(v)); });
+    text(A::IF, [it](std::string v) { it->SetIncomeFormula(std::move(v)); });
+    text(A::EF, [it](std::string v) { it->SetExpenseFormula(std::move(v)); });
+    integer(A::UD, [it](int v) { it->SetValueUD(v); });
+    integer(A::TT, [it](int v) { it->SetValueTT(v); });
+    integer(A::AD, [it](int v) { it->SetAutoFillId(v); });
+    integer(A::PD, [it](int v) { it->SetPurchaseId(v); });
+    integer(A::TD, [it](int v) { it->SetSettlementId(v); });
+    integer(A::TS, [it](int v) { it->SetShiftMonths(v); });
+    integer(A::NC, [it](int v) { it->SetPurchaseCount(v); });
+    integer(A::IT, [it](int v) { it->SetInstallmentCount(v); });
+    integer(A::II, [it](int v) { it->SetInstallmentId(v); });
+    integer(A::GI, [it](int v) { it->SetGroupId(v); });
+    integer(A::GC, [it](int v) { it->SetGroupCount(v); });
+    number(A::ER, [it](double v) { it->SetValueER(v); });
+    number(A::QT, [it](double v) { it->SetValueQT(v); });
+    number(A::CF, [it](double v) { it->SetValueCF(v); });
+    number(A::ID, [it](double v) { it->SetImportedAt(v); });
+    flag(A::FR, [it](bool v) { it->SetFlagFR(v); });
+    flag(A::CI, [it](bool v) { it->SetFlagCI(v); });
+    flag(A::IC, [it](bool v) { it->SetFlagIC(v); });
+    flag(A::RP, [it](bool v) { it->SetRevolving(v); });
+    flag(A::RA, [it](bool v) { it->SetRevolvingAutoPay(v); });
+    flag(A::IP, [it](bool v) { it->SetImportNew(v); });
+    amount(A::RD, [it](Amount v) { it->SetRemainingDebt(v); });
+    amount(A::BIS, [it](Amount v) { it->SetFeeBase(v); });
 
-    if (std::optional<int> id = ReferenceId(e, "AT"))
+    if (std::optional<int> id = ReferenceId(attrs, A::AT))
         item->SetAccount(context.FindAccount(*id));
-    if (std::optional<int> id = ReferenceId(e, "CD"))
+    if (std::optional<int> id = ReferenceId(attrs, A::CD))
         item->SetCard(context.FindCard(*id));
-    if (std::optional<int> id = ReferenceId(e, "TC"))
+    if (std::optional<int> id = ReferenceId(attrs, A::TC))
         item->SetSettleCard(context.FindCard(*id));
     if (!item->Account() && !item->Card())
         item->SetAccount(context.FirstAccount());
@@ -439,7 +519,7 @@ std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, TORZA_EntryContext& con
     if (const TXMLItem* hf = e.FindChild("HF"))
         item->SetHandlingFee(ReadOldMoney(*hf).Expense(-1));
     else
-        amount("HFE", [it](Amount v) { it->SetHandlingFee(v); });
+        amount(A::HFE, [it](Amount v) { it->SetHandlingFee(v); });
 
     if (const TXMLItem* revo = e.FindChild("RevoInfo")) {
         auto terms = std::make_unique<TORZA_RevoInfo>();
@@ -447,8 +527,8 @@ std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, TORZA_EntryContext& con
         item->SetRevoInfo(std::move(terms));
     }
 
-    if (e.HasAttr("LV")) {
-        const std::string ids = e.GetAttrText("LV");
+    if (const std::string* raw = attrs.Find(A::LV)) {
+        const std::string ids = e.RawText(*raw);
         std::string_view rest = ids;
         while (!rest.empty()) {
             const std::size_t comma = rest.find(',');

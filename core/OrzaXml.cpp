@@ -16,48 +16,6 @@ namespace orza {
 
 namespace xml_detail {
 
-std::size_t CharLength(std::string_view text, std::size_t pos)
-{
-    if (IsSjisLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size())
-        return 2;
-    return 1;
-}
-
-std::size_t Find(std::string_view text, std::size_t from, std::string_view pattern)
-{
-    if (pattern.empty())
-        return from <= text.size() ? from : std::string_view::npos;
-    for (std::size_t i = from; i < text.size(); i += CharLength(text, i)) {
-        if (text.compare(i, pattern.size(), pattern) == 0)
-            return i;
-    }
-    return std::string_view::npos;
-}
-
-namespace {
-char FoldAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-} // namespace
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size();) {
-        std::size_t len = CharLength(a, i);
-        if (len == 2) {
-            if (a.compare(i, 2, b.substr(i, 2)) != 0)
-                return false;
-        } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
-            return false;
-        }
-        i += len;
-    }
-    return true;
-}
-
 std::string FoldName(std::string_view name)
 {
     std::string folded(name);
@@ -70,10 +28,8 @@ std::string FoldName(std::string_view name)
     return folded;
 }
 
-std::string Escape(std::string_view raw)
+void AppendEscaped(std::string& out, std::string_view raw)
 {
-    std::string out;
-    out.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size();) {
         std::size_t len = CharLength(raw, i);
         if (len == 2) {
@@ -92,6 +48,13 @@ std::string Escape(std::string_view raw)
         }
         i += len;
     }
+}
+
+std::string Escape(std::string_view raw)
+{
+    std::string out;
+    out.reserve(raw.size());
+    AppendEscaped(out, raw);
     return out;
 }
 
@@ -124,20 +87,6 @@ std::string Unescape(std::string_view text)
     return out;
 }
 
-bool IsBlankOrTab(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && IsBlankOrTab(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlankOrTab(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace xml_detail
 
 using xml_detail::SameName;
@@ -148,6 +97,13 @@ std::string FormatXmlNumber(double value)
 {
     if (!std::isfinite(value) || value == 0.0)
         return "0";
+    // Whole numbers of up to 15 digits (day counts, most of all) come out as
+    // their digits either way; the general path below gives the same text.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char digits[24];
+        auto res = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value));
+        return std::string(digits, res.ptr);
+    }
 
     // 15 significant digits, then the shortest form of those.
     char buf[64];
@@ -403,6 +359,31 @@ const std::string& TXMLItem::GetAttr(std::string_view name) const
     return attr ? attr->value : kEmpty;
 }
 
+std::string TXMLItem::RawText(std::string_view raw) const
+{
+    return DecodeText(raw);
+}
+
+int TXMLItem::RawInt(std::string_view raw, int defaultValue)
+{
+    return ToInt32(ParseXmlInteger(raw)).value_or(defaultValue);
+}
+
+double TXMLItem::RawNumber(std::string_view raw)
+{
+    return ParseXmlNumber(raw).value_or(0.0);
+}
+
+bool TXMLItem::RawBool(std::string_view raw)
+{
+    return StartsWithT(raw);
+}
+
+Amount TXMLItem::RawAmount(std::string_view raw, Amount defaultValue)
+{
+    return ParseAmount(raw).value_or(defaultValue);
+}
+
 std::string TXMLItem::GetAttrText(std::string_view name) const
 {
     return DecodeText(GetAttr(name));
@@ -410,7 +391,7 @@ std::string TXMLItem::GetAttrText(std::string_view name) const
 
 int TXMLItem::GetAttrInt(std::string_view name, int defaultValue) const
 {
-    return ToInt32(ParseXmlInteger(GetAttr(name))).value_or(defaultValue);
+    return RawInt(GetAttr(name), defaultValue);
 }
 
 std::int64_t TXMLItem::GetAttrInt64(std::string_view name, std::int64_t defaultValue) const
@@ -420,17 +401,17 @@ std::int64_t TXMLItem::GetAttrInt64(std::string_view name, std::int64_t defaultV
 
 double TXMLItem::GetAttrNumber(std::string_view name) const
 {
-    return ParseXmlNumber(GetAttr(name)).value_or(0.0);
+    return RawNumber(GetAttr(name));
 }
 
 bool TXMLItem::GetAttrBool(std::string_view name) const
 {
-    return StartsWithT(GetAttr(name));
+    return RawBool(GetAttr(name));
 }
 
 Amount TXMLItem::GetAttrAmount(std::string_view name, Amount defaultValue) const
 {
-    return ParseAmount(GetAttr(name)).value_or(defaultValue);
+    return RawAmount(GetAttr(name), defaultValue);
 }
 
 void TXMLItem::SetAttr(std::string_view name, std::string raw)
@@ -438,7 +419,7 @@ void TXMLItem::SetAttr(std::string_view name, std::string raw)
     if (TXMLAttr* attr = FindAttr(name))
         attr->value = std::move(raw);
     else
-        m_attrs.push_back({std::string(name), std::move(raw)});
+        m_attrs.push_back(TXMLAttr{std::string(name), std::move(raw)});
 }
 
 void TXMLItem::SetAttrText(std::string_view name, std::string_view utf8)

@@ -166,6 +166,17 @@ public:
     // ten-thousandths; the default when absent, malformed or out of range.
     Amount GetAttrAmount(std::string_view name, Amount defaultValue) const;
 
+    // The conversions of the getters above applied to a raw text, for a
+    // reader that walks Attrs() once instead of asking for each name.
+    std::string RawText(std::string_view raw) const;
+    static int RawInt(std::string_view raw, int defaultValue);
+    static double RawNumber(std::string_view raw);
+    static bool RawBool(std::string_view raw);
+    static Amount RawAmount(std::string_view raw, Amount defaultValue);
+
+    // Room for that many attributes, for a writer that knows how many
+    // follow.
+    void ReserveAttrs(std::size_t count) { m_attrs.reserve(count); }
     // A new name is appended; an existing one keeps its place and gets the
     // new text.
     void SetAttr(std::string_view name, std::string raw);
@@ -278,8 +289,13 @@ public:
 
 private:
     std::string AskPassword() const;
-    void Parse(const std::vector<std::string>& lines);
-    void WriteElement(const TXMLItem& top, std::vector<std::string>& lines) const;
+    bool LoadFromLineViews(const std::vector<std::string_view>& lines);
+    void Parse(const std::vector<std::string_view>& lines);
+    // Append every line followed by CR LF; starts, when given, gets the
+    // offset of each line in out.
+    void WriteElement(const TXMLItem& top, std::string& out, std::vector<std::size_t>* starts) const;
+    void WriteDocument(std::string& out, std::vector<std::size_t>* starts) const;
+    std::size_t MeasureElement(const TXMLItem& top) const;
 
     TXMLItem m_root{"ROOT"};
     Prompts* m_prompts;

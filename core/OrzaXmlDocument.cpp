@@ -8,6 +8,7 @@
 #include "platform/Prompts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -34,57 +35,92 @@ constexpr std::size_t npos = std::string_view::npos;
 
 enum class LineKind { Nothing, Text, Open, Close, Empty, Complete };
 
+// One line taken apart. The name and texts point into the line; only the
+// attributes are copied, as they move into the element unchanged.
 struct ParsedLine {
     LineKind kind = LineKind::Nothing;
-    std::string name;
+    std::string_view name;
     std::vector<TXMLAttr> attrs;
     // Text line: its content; Close: the text before "</"; Open: the start
     // of the value; Complete: the value.
-    std::string text;
+    std::string_view text;
 };
 
-ParsedLine TextLine(std::string_view line)
+// The attribute list is kept from line to line, so that its room is
+// allocated once per document rather than once per line.
+void Reset(ParsedLine& result)
 {
-    ParsedLine result;
+    result.kind = LineKind::Nothing;
+    result.name = {};
+    result.attrs.clear();
+    result.text = {};
+}
+
+void TextLine(ParsedLine& result, std::string_view line)
+{
+    Reset(result);
     result.kind = LineKind::Text;
-    result.text = std::string(line);
-    return result;
+    result.text = line;
 }
 
 // Attribute names seen on one line, so that a repeated name replaces the
-// earlier text. Hashed: a hostile line may carry a hundred thousand of them.
+// earlier text. A line of a book carries a handful, which a plain search
+// handles fastest; past that the names are hashed, as a hostile line may
+// carry a hundred thousand of them.
 class AttrCollector {
 public:
     explicit AttrCollector(std::vector<TXMLAttr>& attrs) : m_attrs(attrs) {}
 
-    void Put(std::string name, std::string value)
+    void Put(std::string_view name, std::string_view value)
     {
+        if (m_attrs.size() < kLinearLimit) {
+            for (TXMLAttr& attr : m_attrs) {
+                if (xml_detail::SameName(attr.name, name)) {
+                    attr.value.assign(value);
+                    return;
+                }
+            }
+            Append(name, value);
+            return;
+        }
+        if (m_index.empty()) {
+            for (std::size_t i = 0; i < m_attrs.size(); ++i)
+                m_index.emplace(xml_detail::FoldName(m_attrs[i].name), i);
+        }
         auto [it, added] = m_index.emplace(xml_detail::FoldName(name), m_attrs.size());
         if (added)
-            m_attrs.push_back({std::move(name), std::move(value)});
+            Append(name, value);
         else
-            m_attrs[it->second].value = std::move(value);
+            m_attrs[it->second].value.assign(value);
     }
 
 private:
+    void Append(std::string_view name, std::string_view value)
+    {
+        TXMLAttr& attr = m_attrs.emplace_back();
+        attr.name.assign(name);
+        attr.value.assign(value);
+    }
+
+    static constexpr std::size_t kLinearLimit = 32;
     std::vector<TXMLAttr>& m_attrs;
     std::unordered_map<std::string, std::size_t> m_index;
 };
 
-ParsedLine ClassifyLine(std::string_view line)
+void ClassifyLine(std::string_view line, ParsedLine& result)
 {
+    Reset(result);
     std::size_t lt = Find(line, 0, "<");
     if (lt == npos)
-        return TextLine(line);
+        return TextLine(result, line);
 
-    ParsedLine result;
     bool closing = lt + 1 < line.size() && line[lt + 1] == '/';
     if (lt + 1 < line.size() && line[lt + 1] == '?')
-        return result; // a declaration or processing instruction yields nothing
+        return; // a declaration or processing instruction yields nothing
 
     std::size_t tagEnd = Find(line, lt + 1, ">");
     if (tagEnd == npos)
-        return TextLine(line);
+        return TextLine(result, line);
 
     std::size_t nameEnd = lt + 1;
     while (nameEnd < tagEnd && !IsBlankOrTab(line[nameEnd]))
@@ -101,18 +137,18 @@ ParsedLine ClassifyLine(std::string_view line)
             break;
         std::size_t open = Find(line, eq + 1, "\"");
         if (open == npos)
-            return TextLine(line);
+            return TextLine(result, line);
         std::size_t close = Find(line, open + 1, "\"");
         if (close == npos)
-            return TextLine(line);
+            return TextLine(result, line);
         if (close > tagEnd) {
             // The value holds a ">": the tag ends at the first ">" after it.
             tagEnd = Find(line, close + 1, ">");
             if (tagEnd == npos)
-                return TextLine(line);
+                return TextLine(result, line);
         }
-        attrs.Put(std::string(xml_detail::TrimBlanks(line.substr(pos, eq - pos))),
-                std::string(line.substr(open + 1, close - open - 1)));
+        attrs.Put(xml_detail::TrimBlanks(line.substr(pos, eq - pos)),
+                  line.substr(open + 1, close - open - 1));
         pos = close + 1;
         while (pos < line.size() && IsBlankOrTab(line[pos]))
             ++pos;
@@ -120,32 +156,64 @@ ParsedLine ClassifyLine(std::string_view line)
 
     if (closing) {
         result.kind = LineKind::Close;
-        result.name = std::string(name.substr(1));
-        result.text = std::string(line.substr(0, lt));
-        return result;
+        result.name = name.substr(1);
+        result.text = line.substr(0, lt);
+        return;
     }
     if (!name.empty() && name.back() == '/') {
         name.remove_suffix(1);
         result.kind = LineKind::Empty;
-        result.name = std::string(xml_detail::TrimBlanks(name));
-        return result;
+        result.name = xml_detail::TrimBlanks(name);
+        return;
     }
-    result.name = std::string(name);
+    result.name = name;
     if (pos <= tagEnd && Find(line.substr(0, tagEnd + 1), pos, "/>") != npos) {
         result.kind = LineKind::Empty;
-        return result;
+        return;
     }
     std::size_t rest = tagEnd + 1;
     std::size_t endTag = Find(line, rest, "</");
     std::size_t nextGt = Find(line, rest, ">");
     if (endTag != npos && (nextGt == npos || endTag < nextGt)) {
         result.kind = LineKind::Complete;
-        result.text = std::string(line.substr(rest, endTag - rest));
+        result.text = line.substr(rest, endTag - rest);
     } else {
         result.kind = LineKind::Open;
-        result.text = std::string(line.substr(rest));
+        result.text = line.substr(rest);
     }
-    return result;
+}
+
+// Splits at CR LF, CR or LF; a final line end gives no empty last line.
+std::vector<std::string_view> SplitLineViews(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    // The next CR and LF at or after start, each searched again only once
+    // passed, so that a file with only one kind of line end is still read
+    // in one pass.
+    const auto next = [bytes](char c, std::size_t from) {
+        const void* hit = std::memchr(bytes.data() + from, c, bytes.size() - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data())
+                   : bytes.size();
+    };
+    std::size_t start = 0;
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
+    while (start < bytes.size()) {
+        if (cr < start)
+            cr = next('\r', start);
+        if (lf < start)
+            lf = next('\n', start);
+        const std::size_t end = std::min(cr, lf);
+        if (end == bytes.size()) {
+            lines.push_back(bytes.substr(start));
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
+            ++start;
+    }
+    return lines;
 }
 
 // ---- scrambling ---------------------------------------------------------
@@ -244,20 +312,8 @@ std::string TXMLProject::AskPassword() const
 
 std::vector<std::string> TXMLProject::SplitLines(std::string_view bytes)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == npos) {
-            lines.emplace_back(bytes.substr(start));
-            break;
-        }
-        lines.emplace_back(bytes.substr(start, end - start));
-        start = end + 1;
-        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
-            ++start;
-    }
-    return lines;
+    std::vector<std::string_view> views = SplitLineViews(bytes);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 bool TXMLProject::LoadFromFile(const std::filesystem::path& path)
@@ -280,10 +336,15 @@ bool TXMLProject::LoadFromFile(const std::filesystem::path& path, const FileOps&
 
 bool TXMLProject::LoadFromBytes(std::string_view bytes)
 {
-    return LoadFromLines(SplitLines(bytes));
+    return LoadFromLineViews(SplitLineViews(bytes));
 }
 
 bool TXMLProject::LoadFromLines(const std::vector<std::string>& lines)
+{
+    return LoadFromLineViews(std::vector<std::string_view>(lines.begin(), lines.end()));
+}
+
+bool TXMLProject::LoadFromLineViews(const std::vector<std::string_view>& lines)
 {
     m_root.Children().Clear();
     m_encrypted = false;
@@ -322,9 +383,10 @@ bool TXMLProject::LoadFromLines(const std::vector<std::string>& lines)
         SetPassword(kDefaultPassword);
     ApplyKeyStream(body, m_key, m_step);
 
-    std::vector<std::string> plain(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(begin));
-    for (std::string& line : SplitLines(body))
-        plain.push_back(std::move(line));
+    // The lines point into lines and body, both alive until Parse is done.
+    std::vector<std::string_view> plain(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(begin));
+    for (std::string_view line : SplitLineViews(body))
+        plain.push_back(line);
     if (end < lines.size())
         plain.insert(plain.end(), lines.begin() + static_cast<std::ptrdiff_t>(end) + 1, lines.end());
     Parse(plain);
@@ -332,7 +394,7 @@ bool TXMLProject::LoadFromLines(const std::vector<std::string>& lines)
     return true;
 }
 
-void TXMLProject::Parse(const std::vector<std::string>& lines)
+void TXMLProject::Parse(const std::vector<std::string_view>& lines)
 {
     struct Open {
         TXMLItem* item;
@@ -341,26 +403,35 @@ void TXMLProject::Parse(const std::vector<std::string>& lines)
     // The open elements, innermost last; built without recursion so that the
     // nesting depth of a file is limited only by its size.
     std::vector<Open> stack{{&m_root, false}};
-    auto decode = [this](std::string text) {
-        return m_base64Values ? std::move(text) : xml_detail::Unescape(text);
+    auto appendDecoded = [this](std::string& to, std::string_view text) {
+        if (m_base64Values)
+            to.append(text);
+        else
+            to += xml_detail::Unescape(text);
     };
-    auto appendText = [&](Open& open, const std::string& text) {
+    auto appendText = [&](Open& open, std::string_view text) {
         if (open.takesText) {
             open.item->m_value += kCrLf;
-            open.item->m_value += decode(text);
+            appendDecoded(open.item->m_value, text);
         }
     };
     auto newChild = [&](ParsedLine& parsed) -> TXMLItem& {
-        auto item = std::make_unique<TXMLItem>(std::move(parsed.name), m_base64Values);
-        for (TXMLAttr& attr : parsed.attrs)
-            item->m_attrs.push_back({std::move(attr.name), decode(std::move(attr.value))});
-        item->m_value = decode(std::move(parsed.text));
+        auto item = std::make_unique<TXMLItem>(std::string(parsed.name), m_base64Values);
+        std::vector<TXMLAttr>& attrs = item->m_attrs;
+        attrs.reserve(parsed.attrs.size());
+        for (TXMLAttr& attr : parsed.attrs) {
+            if (!m_base64Values)
+                attr.value = xml_detail::Unescape(attr.value);
+            attrs.push_back(std::move(attr));
+        }
+        appendDecoded(item->m_value, parsed.text);
         stack.back().takesText = false;
         return stack.back().item->m_children.Add(std::move(item));
     };
 
+    ParsedLine parsed;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        ParsedLine parsed = ClassifyLine(lines[i]);
+        ClassifyLine(lines[i], parsed);
         switch (parsed.kind) {
         case LineKind::Nothing:
             break;
@@ -391,26 +462,32 @@ void TXMLProject::Parse(const std::vector<std::string>& lines)
     }
 }
 
-void TXMLProject::WriteElement(const TXMLItem& top, std::vector<std::string>& lines) const
+void TXMLProject::WriteElement(const TXMLItem& top, std::string& out,
+                               std::vector<std::size_t>* starts) const
 {
-    auto escaped = [this](const std::string& raw) {
-        return m_base64Values ? raw : xml_detail::Escape(raw);
+    auto appendEscaped = [this, &out](const std::string& raw) {
+        if (m_base64Values)
+            out += raw;
+        else
+            xml_detail::AppendEscaped(out, raw);
     };
-    auto prefix = [this](std::size_t level) {
-        return std::string(m_indent ? 2 * std::min(level, kMaxIndentLevel) : 0, ' ');
+    auto startLine = [&](std::size_t level) {
+        if (starts)
+            starts->push_back(out.size());
+        if (m_indent)
+            out.append(2 * std::min(level, kMaxIndentLevel), ' ');
     };
     auto head = [&](const TXMLItem& item, std::size_t level) {
-        std::string line = prefix(level);
-        line += '<';
-        line += item.m_name;
+        startLine(level);
+        out += '<';
+        out += item.m_name;
         for (const TXMLAttr& attr : item.m_attrs) {
-            line += ' ';
-            line += attr.name;
-            line += "=\"";
-            line += escaped(attr.value);
-            line += '"';
+            out += ' ';
+            out += attr.name;
+            out += "=\"";
+            appendEscaped(attr.value);
+            out += '"';
         }
-        return line;
     };
 
     struct Pending {
@@ -424,64 +501,132 @@ void TXMLProject::WriteElement(const TXMLItem& top, std::vector<std::string>& li
         std::size_t level = stack.size() - 1;
         const TXMLItemList& children = item.m_children;
         if (current.next < 0) {
-            std::string line = head(item, level);
+            head(item, level);
             if (!children.Empty()) {
-                lines.push_back(line + '>');
+                out += '>';
+                out += kCrLf;
                 current.next = 0;
                 continue;
             }
-            if (!item.m_value.empty())
-                line += '>' + escaped(item.m_value) + "</" + item.m_name + '>';
-            else
-                line += " />";
-            lines.push_back(std::move(line));
+            if (!item.m_value.empty()) {
+                out += '>';
+                appendEscaped(item.m_value);
+                out += "</";
+                out += item.m_name;
+                out += '>';
+            } else {
+                out += " />";
+            }
+            out += kCrLf;
             stack.pop_back();
         } else if (current.next < children.Count()) {
             const TXMLItem* child = &children[current.next++];
             stack.push_back({child, -1});
         } else {
-            lines.push_back(prefix(level) + "</" + item.m_name + '>');
+            startLine(level);
+            out += "</";
+            out += item.m_name;
+            out += '>';
+            out += kCrLf;
             stack.pop_back();
         }
     }
 }
 
-std::vector<std::string> TXMLProject::ToLines() const
+std::size_t TXMLProject::MeasureElement(const TXMLItem& top) const
 {
-    std::vector<std::string> lines{std::string(kDeclaration)};
+    // The written size without escapes: the room to reserve, so that the
+    // text is not copied over and over while it grows.
+    std::size_t size = 0;
+    std::vector<std::pair<const TXMLItem*, std::size_t>> stack{{&top, 0}};
+    while (!stack.empty()) {
+        auto [item, level] = stack.back();
+        stack.pop_back();
+        const std::size_t indent = m_indent ? 2 * std::min(level, kMaxIndentLevel) : 0;
+        size += indent + 1 + item->m_name.size() + kCrLf.size();
+        for (const TXMLAttr& attr : item->m_attrs)
+            size += attr.name.size() + attr.value.size() + 4;
+        if (!item->m_children.Empty()) {
+            size += 1 + indent + 3 + item->m_name.size() + kCrLf.size();
+            for (const TXMLItem& child : item->m_children)
+                stack.emplace_back(&child, level + 1);
+        } else if (!item->m_value.empty()) {
+            size += 4 + item->m_value.size() + item->m_name.size();
+        } else {
+            size += 3;
+        }
+    }
+    return size;
+}
+
+void TXMLProject::WriteDocument(std::string& out, std::vector<std::size_t>* starts) const
+{
+    std::size_t size = kDeclaration.size() + kCrLf.size();
+    for (const TXMLItem& top : m_root.m_children)
+        size += MeasureElement(top);
+    out.reserve(out.size() + size);
+
+    auto addLine = [&](std::string_view line) {
+        if (starts)
+            starts->push_back(out.size());
+        out += line;
+        out += kCrLf;
+    };
+    addLine(kDeclaration);
     const TXMLItemList& tops = m_root.m_children;
     for (int i = 0; i < tops.Count(); ++i) {
-        std::vector<std::string> element;
-        WriteElement(tops[i], element);
         // Only the first top element is read back, and it needs opening and
         // closing lines to hide its body between.
-        if (i == 0 && m_encrypted && m_keyValid && element.size() >= 2) {
-            std::string body;
-            for (std::size_t n = 1; n + 1 < element.size(); ++n) {
-                body += element[n];
-                body += kCrLf;
-            }
-            ApplyKeyStream(body, m_key, m_step);
-            lines.push_back(element.front());
-            for (std::string_view marker : kScrambleOpen)
-                lines.emplace_back(marker);
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            for (std::size_t start = 0; start < body.size(); start += kScrambleBytesPerLine) {
-                std::string hex;
-                for (std::size_t n = start; n < body.size() && n < start + kScrambleBytesPerLine; ++n) {
-                    auto b = static_cast<unsigned char>(body[n]);
-                    hex += kHex[b >> 4];
-                    hex += kHex[b & 0x0F];
-                }
-                lines.push_back(std::move(hex));
-            }
-            for (std::string_view marker : kScrambleClose)
-                lines.emplace_back(marker);
-            lines.push_back(element.back());
-        } else {
-            for (std::string& line : element)
-                lines.push_back(std::move(line));
+        if (i != 0 || !m_encrypted || !m_keyValid) {
+            WriteElement(tops[i], out, starts);
+            continue;
         }
+        std::string element;
+        std::vector<std::size_t> lineStarts;
+        WriteElement(tops[i], element, &lineStarts);
+        if (lineStarts.size() < 2) {
+            if (starts) {
+                for (std::size_t start : lineStarts)
+                    starts->push_back(out.size() + start);
+            }
+            out += element;
+            continue;
+        }
+        // Every line ends with CR LF: the first runs up to the second's start.
+        const std::size_t bodyStart = lineStarts[1];
+        const std::size_t lastStart = lineStarts.back();
+        std::string body = element.substr(bodyStart, lastStart - bodyStart);
+        ApplyKeyStream(body, m_key, m_step);
+        addLine(std::string_view(element).substr(0, bodyStart - kCrLf.size()));
+        for (std::string_view marker : kScrambleOpen)
+            addLine(marker);
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        for (std::size_t start = 0; start < body.size(); start += kScrambleBytesPerLine) {
+            if (starts)
+                starts->push_back(out.size());
+            for (std::size_t n = start; n < body.size() && n < start + kScrambleBytesPerLine; ++n) {
+                auto b = static_cast<unsigned char>(body[n]);
+                out += kHex[b >> 4];
+                out += kHex[b & 0x0F];
+            }
+            out += kCrLf;
+        }
+        for (std::string_view marker : kScrambleClose)
+            addLine(marker);
+        addLine(std::string_view(element).substr(lastStart, element.size() - lastStart - kCrLf.size()));
+    }
+}
+
+std::vector<std::string> TXMLProject::ToLines() const
+{
+    std::string bytes;
+    std::vector<std::size_t> starts;
+    WriteDocument(bytes, &starts);
+    std::vector<std::string> lines;
+    lines.reserve(starts.size());
+    for (std::size_t n = 0; n < starts.size(); ++n) {
+        const std::size_t end = (n + 1 < starts.size() ? starts[n + 1] : bytes.size()) - kCrLf.size();
+        lines.emplace_back(bytes, starts[n], end - starts[n]);
     }
     return lines;
 }
@@ -489,10 +634,7 @@ std::vector<std::string> TXMLProject::ToLines() const
 std::string TXMLProject::ToBytes() const
 {
     std::string bytes;
-    for (const std::string& line : ToLines()) {
-        bytes += line;
-        bytes += kCrLf;
-    }
+    WriteDocument(bytes, nullptr);
     return bytes;
 }
 

@@ -244,6 +244,12 @@ TEST(ItemTest, ReadingRepairsReferencesAndDefaults)
     EXPECT_EQ(odd->ValueUD(), 0);
     EXPECT_EQ(odd->ValueER(), 0.0);
 
+    // Longer names in any case; names that only contain a known one are not it.
+    auto named = Read(book, "<ITM DT=\"39083\" bIs=\"12\" Hfe=\"3\" xIA=\"9\" I=\"1\" IAX=\"2\" />");
+    EXPECT_EQ(named->FeeBase(), 120000);
+    EXPECT_EQ(named->HandlingFee(), 30000);
+    EXPECT_EQ(named->IncomeAmount(), 0);
+
     // A classification the table cannot give becomes none and asks for a rewrite.
     book.makesPlaceholders = false;
     bool repaired = false;

@@ -179,6 +179,69 @@ TEST(XmlReadTest, RepeatedAttributesReplaceInPlace)
     ASSERT_NE(many->Top(), nullptr);
     EXPECT_EQ(many->Top()->Attrs().size(), 100000u);
     EXPECT_EQ(many->Top()->GetAttr("a99999"), "99999");
+
+    // Repeats are replaced the same way before and after a line has so many
+    // names that they are hashed.
+    std::string forty = "<C";
+    for (int i = 0; i < 40; ++i)
+        forty += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    forty += " N3=\"x\" n39=\"y\" />";
+    auto repeated = Read({forty});
+    const TXMLItem& c = *repeated->Top();
+    ASSERT_EQ(c.Attrs().size(), 40u);
+    EXPECT_EQ(c.Attrs()[3].name, "n3");
+    EXPECT_EQ(c.Attrs()[3].value, "x");
+    EXPECT_EQ(c.Attrs()[39].value, "y");
+}
+
+TEST(XmlReadTest, QuotesAndBracketsCountOnlyAtCharacterBoundaries)
+{
+    // "\x82\"" is one double-byte character, so x runs on to the next quote;
+    // in "\x82\x82\"" the lead bytes pair up and the quote closes x.
+    auto swallowed = Read({"<A x=\"\x82\" y=\"1\" />"});
+    ASSERT_NE(swallowed->Top(), nullptr);
+    ASSERT_EQ(swallowed->Top()->Attrs().size(), 1u);
+    EXPECT_EQ(swallowed->Top()->GetAttr("x"), "\x82\" y=");
+
+    auto paired = Read({"<A x=\"\x82\x82\" y=\"1\">\x82\x82</A>"});
+    ASSERT_NE(paired->Top(), nullptr);
+    EXPECT_EQ(paired->Top()->GetAttr("x"), "\x82\x82");
+    EXPECT_EQ(paired->Top()->GetAttr("y"), "1");
+    EXPECT_EQ(paired->Top()->Value(), "\x82\x82");
+
+    // A lead byte before "<" hides it: the line is text of the element.
+    auto hidden = Read({"<R>", "\x82<B />", "</R>"});
+    ASSERT_NE(hidden->Top(), nullptr);
+    EXPECT_EQ(hidden->Top()->Children().Count(), 0);
+    EXPECT_EQ(hidden->Top()->Value(), "\r\n\x82<B />\r\n");
+}
+
+TEST(XmlReadTest, NamesMatchIgnoringCaseOfSingleByteLettersOnly)
+{
+    struct Case {
+        const char* name;
+        const char* asked;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Items", "ITEMS", true},
+        {"Items", "Item", false},
+        {"Item", "Items", false},
+        {"", "", true},
+        {"a", "B", false},
+        {"@", "`", false}, // differ by the case bit but are no letters
+        {"[x", "{X", false},
+        {"\x83\x41z", "\x83\x41Z", true},
+        {"\x83\x61", "\x83\x41", false}, // the letter is the second byte of a character
+        {"x\x83", "X\x83", true},         // a lead byte that ends the name stands alone
+        {"\x83x", "\x84x", false},
+    };
+    for (const Case& c : cases) {
+        TXMLItem item(c.name);
+        EXPECT_EQ(item.IsNamed(c.asked), c.same) << c.name << " / " << c.asked;
+        item.SetAttr(c.name, "v");
+        EXPECT_EQ(item.HasAttr(c.asked), c.same) << c.name << " / " << c.asked;
+    }
 }
 
 // ---- elements -----------------------------------------------------------
@@ -258,7 +321,8 @@ TEST(XmlItemTest, TypedGettersAndSetters)
         {15.0, "15"},     {1e-5, "0.00001"},  {1e-6, "1E-6"},       {1.5e20, "1.5E20"},
         {1e15, "1E15"},   {39083.5, "39083.5"}, {0.1 + 0.2, "0.3"},
         {123456789012345.0, "123456789012345"}, {1.0 / 3.0, "0.333333333333333"},
-        {-0.0, "0"},
+        {-0.0, "0"},      {-47000.0, "-47000"}, {999999999999999.0, "999999999999999"},
+        {-1e15, "-1E15"}, {1e16, "1E16"},
     };
     for (const NumberCase& c : numbers) {
         item.SetAttrNumber("n", c.value);
