@@ -1,10 +1,19 @@
 #include "app/orza/StartUp.h"
 
+#include "books/ui/FrmSelectBook.h"
+#include "ledger/ui/MainUnit.h"
+#include "platform/Clock.h"
+#include "platform/FileOps.h"
+#include "platform/FixedFolders.h"
+#include "platform/FolderPaths.h"
 #include "platform/Instance.h"
 #include "platform/Prompts.h"
+#include "platform/SettingsStore.h"
+#include "platform/qt/HelpViewer.h"
+#include "platform/qt/QtTrash.h"
+#include "resource/SampleBook.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -37,13 +46,15 @@ QWidget* WindowToActivate(QWidget* mainWindow)
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (mainWindow != nullptr)
+    // The book selection window hides while books are open: their windows
+    // come first then.
+    if (mainWindow != nullptr && mainWindow->isVisible())
         return mainWindow;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible())
             return widget;
     }
-    return nullptr;
+    return mainWindow;
 }
 
 void BringToFront(QWidget* window)
@@ -63,6 +74,81 @@ void ShowModeNotAvailable(Prompts& prompts)
                           0, 0);
 }
 
+// The normal start: the book selection window owns the run and ends it.
+int RunBookSelection(Prompts& prompts, QPointer<QWidget>& mainWindow)
+{
+    LocalFileOps files;
+    SystemClock clock;
+    QtTrash trash;
+    XdgFixedFolders folders;
+    const FixedFolderPaths& paths = InitFolderPaths(folders);
+    IniSettingsStore settings(files, paths.settingsFile);
+    // The help of the message dialogs lives with the prompts; the windows of
+    // the books get a viewer of their own for their help buttons.
+    HelpViewer help;
+
+    TFrmSelectBook* selection = nullptr;
+    TSelectBookSetup setup;
+    setup.folders = &folders;
+    setup.services = TORZA_BookServices{&files, &prompts, &clock, &trash};
+    setup.settings = &settings;
+    setup.help = &help;
+    setup.sampleArchive = [] { return resource::SampleBook(); };
+    setup.windowFactory = [&](TORZA_Book& book,
+                              std::function<void(TBookWindow*)> onClosed) -> TBookWindow* {
+        TMainWindowHost host;
+        host.services.prompts = &prompts;
+        host.services.help = &help;
+        host.services.settings = &settings;
+        host.services.backupSettings = &selection->BackupSettings();
+        host.services.autoBackupFolder = selection->Books().AutoBackupPath();
+        host.openBook = [&selection] { selection->ShowSelection(); };
+        host.about = [&selection] { selection->ShowVersion(); };
+        host.openBackupFolder = [&selection] { selection->OpenAutoBackupFolder(); };
+        TBookWindow* opened = MainWindowFactory(std::move(host))(book, std::move(onClosed));
+        if (auto* main = dynamic_cast<TfrmMain*>(opened))
+            main->ExternalReaders() = selection->Books().CardReaders();
+        return opened;
+    };
+    setup.refreshTitle = [](TBookWindow& opened) {
+        if (auto* main = dynamic_cast<TfrmMain*>(&opened))
+            main->UpdateTitle();
+    };
+    setup.readBack = [](TBookWindow& closed) {
+        TBookWindowResult result;
+        if (auto* main = dynamic_cast<TfrmMain*>(&closed)) {
+            result.cardReaders = main->ExternalReaders();
+            result.noticesSeen = main->NoticesOpened();
+            result.restoreRequested = main->RestoreRequested();
+            result.changeDataFolderRequested = main->ChangeDataFolderRequested();
+        }
+        return result;
+    };
+
+    auto window = std::make_unique<TFrmSelectBook>(std::move(setup));
+    selection = window.get();
+    int exitCode = 0;
+    if (!window->QuitRequested()) {
+        // The selection window hides while books are open; the run ends
+        // with its exit, not with the last visible window.
+        const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+        QApplication::setQuitOnLastWindowClosed(false);
+        QObject::connect(window.get(), &TFrmSelectBook::finished, qApp, &QApplication::quit,
+                         Qt::QueuedConnection);
+        window->show();
+        mainWindow = window.get();
+        Trace("running");
+        exitCode = QApplication::exec();
+        QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    } else {
+        Trace("running");
+    }
+    mainWindow = nullptr;
+    window.reset();
+    help.CloseAll();
+    return exitCode;
+}
+
 int RunMode(StartMode mode, Instance& instance, Prompts& prompts)
 {
     QPointer<QWidget> mainWindow;
@@ -75,16 +161,9 @@ int RunMode(StartMode mode, Instance& instance, Prompts& prompts)
 
     int exitCode = 0;
     switch (mode) {
-    case StartMode::Normal: {
-        auto window = std::make_unique<QMainWindow>();
-        window->setWindowTitle(ToQString(ApplicationTitle(mode)));
-        window->resize(800, 600);
-        window->show();
-        mainWindow = window.get();
-        Trace("running");
-        exitCode = QApplication::exec();
+    case StartMode::Normal:
+        exitCode = RunBookSelection(prompts, mainWindow);
         break;
-    }
     case StartMode::Install:
     case StartMode::Uninstall:
     case StartMode::SetupReminder:

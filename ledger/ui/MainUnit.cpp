@@ -1,0 +1,1044 @@
+#include "ledger/ui/MainUnit.h"
+
+#include "books/BackupMaker.h"
+#include "books/ui/FrmBackupOption.h"
+#include "books/ui/FrmPassword.h"
+#include "core/OrzaBook.h"
+#include "core/text/Sjis.h"
+#include "ledger/MonthView.h"
+#include "ledger/ui/DayCountDate.h"
+#include "ledger/ui/FrmJump.h"
+#include "ledger/ui/FrmProgress.h"
+#include "platform/Help.h"
+#include "platform/Prompts.h"
+#include "platform/SettingsStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QWheelEvent>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace orza {
+
+namespace {
+
+QString Q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor ColourOf(int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+// The book keeps CR LF line ends; the memo box uses LF.
+QString MemoForDisplay(const std::string& stored)
+{
+    QString text = QString::fromStdString(stored);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+std::string MemoForBook(const QString& shown)
+{
+    QString text = shown;
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return FitToCp932(text.toStdString());
+}
+
+constexpr std::array<const char*, kLedgerColumns> kLegacyWidthNames{
+    "day", "place", "comment", "income", "outgo", "div", "bank", "left"};
+
+constexpr std::array<const char*, 6> kSummaryHeaders{"日付",   "収入計",     "支出計",
+                                                     "前メモ", "日記見出し", "後メモ"};
+
+// Page help of the F1 key.
+int PageHelpContext(TMainPage page)
+{
+    switch (page) {
+    case TMainPage::Ledger:
+        return 38;
+    case TMainPage::Classification:
+        return 42;
+    case TMainPage::Accounts:
+        return 44;
+    case TMainPage::Cards:
+        return 46;
+    case TMainPage::AutoFill:
+        return 48;
+    case TMainPage::Holidays:
+        return 50;
+    case TMainPage::Notice:
+    case TMainPage::Report:
+        return 2;
+    }
+    return 2;
+}
+
+QWidget* PlaceholderPage(const QString& name, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(name);
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(QStringLiteral("この画面は現在準備中です。"), page);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return page;
+}
+
+} // namespace
+
+// ---- construction --------------------------------------------------------------
+
+TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(Q(kAppTitle));
+    BuildLayout();
+    BuildCommands();
+    ConnectCommands();
+    ShowPage(TMainPage::Ledger);
+    // Until a book is shown these would act on nothing.
+    for (const char* id : {"menuOpenKakeibo", "mnMakeBackup", "mnPasswordSetting", "mnPrint",
+                           "menuCSVSave", "menuStartYear"})
+        SetCommandEnabled(id, false);
+    resize(980, 680);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::BuildLayout()
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pnlTop"));
+
+    auto* notice = new QWidget(m_pages);
+    notice->setObjectName(QStringLiteral("tabNotice"));
+    auto* noticeLayout = new QVBoxLayout(notice);
+    auto* noticeText = new QTextBrowser(notice);
+    noticeText->setObjectName(QStringLiteral("HTMLStaticText1"));
+    noticeText->setHtml(QStringLiteral("<p>Orza家計簿からのお知らせはここに表示されます。</p>"));
+    noticeLayout->addWidget(noticeText);
+    m_pages->addTab(notice, QStringLiteral("お知らせ"));
+
+    m_pages->addTab(BuildLedgerPage(), QStringLiteral("家計簿をつける"));
+    m_pages->addTab(PlaceholderPage(QStringLiteral("tabReport"), m_pages),
+                    QStringLiteral("予算と実績"));
+    m_pages->addTab(PlaceholderPage(QStringLiteral("tabDiv"), m_pages), QStringLiteral("費目設定"));
+
+    QWidget* bank = PlaceholderPage(QStringLiteral("tabBank"), m_pages);
+    m_balanceCaption = new QLabel(bank);
+    m_balanceCaption->setObjectName(QStringLiteral("lblBalanceCaption"));
+    m_balanceCaption->setTextFormat(Qt::RichText);
+    m_balanceCaption->setAutoFillBackground(true);
+    QPalette captionPalette = m_balanceCaption->palette();
+    captionPalette.setColor(QPalette::Window, QColor(0x33, 0x55, 0x99));
+    m_balanceCaption->setPalette(captionPalette);
+    static_cast<QVBoxLayout*>(bank->layout())->insertWidget(0, m_balanceCaption);
+    m_pages->addTab(bank, QStringLiteral("口座設定"));
+
+    m_pages->addTab(PlaceholderPage(QStringLiteral("tabCredit"), m_pages),
+                    QStringLiteral("ｸﾚｼﾞｯﾄｶｰﾄﾞ設定"));
+    m_pages->addTab(PlaceholderPage(QStringLiteral("tabAuto"), m_pages), QStringLiteral("自動記入"));
+    m_pages->addTab(PlaceholderPage(QStringLiteral("tabHoliday"), m_pages),
+                    QStringLiteral("休日設定"));
+    setCentralWidget(m_pages);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+}
+
+QWidget* TfrmMain::BuildLedgerPage()
+{
+    auto* page = new QWidget(m_pages);
+    page->setObjectName(QStringLiteral("tabChoubo"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_leftSplitter = new QSplitter(Qt::Horizontal, page);
+    m_leftSplitter->setObjectName(QStringLiteral("SplitterLeftPane"));
+    pageLayout->addWidget(m_leftSplitter);
+
+    // Left: calendar and the quick summary.
+    m_leftPane = new QWidget(m_leftSplitter);
+    m_leftPane->setObjectName(QStringLiteral("pnlLeftPaneMain"));
+    auto* leftLayout = new QVBoxLayout(m_leftPane);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto* calendarPanel = new QGroupBox(QStringLiteral("カレンダー"), m_leftPane);
+    calendarPanel->setObjectName(QStringLiteral("pnlCalendar"));
+    auto* calendarLayout = new QVBoxLayout(calendarPanel);
+    m_calendar = new QCalendarWidget(calendarPanel);
+    m_calendar->setObjectName(QStringLiteral("calLeftPane"));
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendarLayout->addWidget(m_calendar);
+    leftLayout->addWidget(calendarPanel);
+    // Only the user's clicks navigate; the program's own syncing does not
+    // emit clicked.
+    connect(m_calendar, &QCalendarWidget::clicked, this,
+            [this](QDate date) { GoToDate(DayCountOfDate(date), true); });
+
+    auto* summaryPanel = new QGroupBox(QStringLiteral("簡易集計・日記一覧"), m_leftPane);
+    summaryPanel->setObjectName(QStringLiteral("pnlSummary"));
+    auto* summaryLayout = new QVBoxLayout(summaryPanel);
+    m_summary = new QTableWidget(0, static_cast<int>(kSummaryHeaders.size()), summaryPanel);
+    m_summary->setObjectName(QStringLiteral("gridSummary"));
+    QStringList summaryHeaders;
+    for (const char* header : kSummaryHeaders)
+        summaryHeaders << Q(header);
+    m_summary->setHorizontalHeaderLabels(summaryHeaders);
+    m_summary->verticalHeader()->hide();
+    m_summary->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    summaryLayout->addWidget(m_summary);
+    m_summarySettings = new QLabel(QStringLiteral("<a href=\"settings\">[設定...]</a>"), summaryPanel);
+    m_summarySettings->setObjectName(QStringLiteral("lblSSSettings"));
+    // Opens the options dialog, which the program does not have yet.
+    m_summarySettings->setEnabled(false);
+    summaryLayout->addWidget(m_summarySettings, 0, Qt::AlignRight);
+    leftLayout->addWidget(summaryPanel, 1);
+
+    // Right: toolbar, the grid and the common memo.
+    auto* right = new QWidget(m_leftSplitter);
+    right->setObjectName(QStringLiteral("pnlRightPane"));
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolRow = new QHBoxLayout;
+    m_toolbar = new QToolBar(right);
+    m_toolbar->setObjectName(QStringLiteral("ToolBarMain"));
+    m_datePanel = new QLabel(right);
+    m_datePanel->setObjectName(QStringLiteral("AdvPanelDate"));
+    m_datePanel->setAlignment(Qt::AlignCenter);
+    m_datePanel->setMinimumWidth(110);
+    m_datePanel->setCursor(Qt::PointingHandCursor);
+    m_datePanel->installEventFilter(this);
+    m_infoPanel = new QLabel(right);
+    m_infoPanel->setObjectName(QStringLiteral("AdvPanelStLabel"));
+    toolRow->addWidget(m_toolbar);
+    toolRow->addWidget(m_infoPanel, 1);
+    rightLayout->addLayout(toolRow);
+
+    m_memoSplitter = new QSplitter(Qt::Vertical, right);
+    m_memoSplitter->setObjectName(QStringLiteral("SplitterCommonMemo"));
+    m_grid = new QTableView(m_memoSplitter);
+    m_grid->setObjectName(QStringLiteral("GridMain"));
+    m_gridModel = new QStandardItemModel(0, kLedgerColumns, m_grid);
+    QStringList headers;
+    for (const char* header : kEntryListHeaders)
+        headers << Q(header);
+    m_gridModel->setHorizontalHeaderLabels(headers);
+    m_grid->setModel(m_gridModel);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(21);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { LedgerColumnResized(); });
+
+    m_memoPanel = new QGroupBox(QStringLiteral("共通メモ（ToDo、備忘録などにお使いください）"),
+                                m_memoSplitter);
+    m_memoPanel->setObjectName(QStringLiteral("pnlRightBottomPane"));
+    // Unticking the box folds the panel away.
+    m_memoPanel->setCheckable(true);
+    auto* memoLayout = new QVBoxLayout(m_memoPanel);
+    m_memo = new QPlainTextEdit(m_memoPanel);
+    m_memo->setObjectName(QStringLiteral("memoMain"));
+    m_memo->installEventFilter(this);
+    memoLayout->addWidget(m_memo);
+    connect(m_memoPanel, &QGroupBox::toggled, m_memo, &QWidget::setVisible);
+    m_memoSplitter->setStretchFactor(0, 1);
+    m_memoSplitter->setStretchFactor(1, 0);
+    rightLayout->addWidget(m_memoSplitter, 1);
+
+    // Only widths and heights the user set are stored back into the book.
+    connect(m_leftSplitter, &QSplitter::splitterMoved, this, [this] { m_leftPaneMoved = true; });
+    connect(m_memoSplitter, &QSplitter::splitterMoved, this, [this] { m_memoMoved = true; });
+    m_leftSplitter->setStretchFactor(0, 0);
+    m_leftSplitter->setStretchFactor(1, 1);
+    m_leftSplitter->setSizes({220, 760});
+    return page;
+}
+
+bool TfrmMain::CommandAvailable(const TCommand& command) const
+{
+    switch (command.feature) {
+    case TCommandFeature::BackupOptions:
+        return m_services.backupSettings != nullptr;
+    case TCommandFeature::HomePage:
+        return !m_services.homePageUrl.empty();
+    case TCommandFeature::Help:
+        return m_services.help != nullptr;
+    default:
+        return FeatureBuilt(command.feature);
+    }
+}
+
+void TfrmMain::BuildCommands()
+{
+    for (TCommandMenu menu : {TCommandMenu::File, TCommandMenu::Edit, TCommandMenu::Function,
+                              TCommandMenu::Mode, TCommandMenu::Settings, TCommandMenu::Help}) {
+        QMenu* created = menuBar()->addMenu(Q(MenuCaption(menu)));
+        m_menus[menu] = created;
+    }
+    m_menus[TCommandMenu::Edit]->setObjectName(QStringLiteral("menuEdit"));
+    m_menus[TCommandMenu::Function]->setObjectName(QStringLiteral("menuFunction"));
+    auto* chartMenu = new QMenu(Q(MenuCaption(TCommandMenu::ChartDrop)), this);
+    chartMenu->setObjectName(QStringLiteral("pmOpenChart"));
+    m_menus[TCommandMenu::ChartDrop] = chartMenu;
+    auto* helpMenu = new QMenu(Q(MenuCaption(TCommandMenu::HelpDrop)), this);
+    helpMenu->setObjectName(QStringLiteral("pmnPopupHelp"));
+    m_menus[TCommandMenu::HelpDrop] = helpMenu;
+    m_gridPopup = new QMenu(this);
+    m_gridPopup->setObjectName(QStringLiteral("popupGridMain"));
+    m_menus[TCommandMenu::GridPopup] = m_gridPopup;
+
+    for (const TCommand& command : MainCommands()) {
+        auto* action = new QAction(Q(command.caption), this);
+        action->setObjectName(Q(command.id));
+        if (*command.shortcut)
+            action->setShortcut(QKeySequence(Q(command.shortcut), QKeySequence::PortableText));
+        action->setEnabled(CommandAvailable(command));
+        m_actions.emplace(command.id, action);
+        // Every command keeps its key wherever it is listed.
+        addAction(action);
+        switch (command.menu) {
+        case TCommandMenu::ToolbarOnly:
+        case TCommandMenu::Hidden:
+            break;
+        default:
+            m_menus.at(command.menu)->addAction(action);
+        }
+        if (*command.popup && command.menu != TCommandMenu::GridPopup)
+            m_gridPopup->addAction(action);
+        if (*command.toolbar) {
+            m_toolbar->addAction(action);
+            if (std::string_view(command.toolbar) == "tbGoPreviousMonth")
+                m_toolbar->addWidget(m_datePanel);
+        }
+    }
+    // The chart drop-down hangs from its command, and the menu repeats it.
+    m_actions.at("mnShowChart")->setMenu(chartMenu);
+    auto* helpButton = new QToolButton(m_toolbar);
+    helpButton->setObjectName(QStringLiteral("tbHelp"));
+    helpButton->setText(QStringLiteral("ヘルプ"));
+    helpButton->setMenu(helpMenu);
+    helpButton->setPopupMode(QToolButton::InstantPopup);
+    m_toolbar->addWidget(helpButton);
+
+    // Captions that carry the product's name are set here, in one place.
+    m_actions.at("menuHomePage")->setText(QStringLiteral("Orza家計簿のホームページを見る(&H)"));
+    m_actions.at("pmnHelpBasics")->setText(QStringLiteral("Orza家計簿") +
+                                            QStringLiteral("の基本的な使い方"));
+
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_gridPopup->popup(m_grid->viewport()->mapToGlobal(at)); });
+}
+
+void TfrmMain::Run(std::string_view id, const std::function<void()>& handler)
+{
+    connect(m_actions.at(std::string(id)), &QAction::triggered, this, [handler] { handler(); });
+}
+
+void TfrmMain::ConnectCommands()
+{
+    auto fire = [](const std::function<void()>& event) {
+        if (event)
+            event();
+    };
+    Run("menuOpenKakeibo", [this, fire] { fire(OnOpenBook); });
+    Run("menuNewKakeibo", [this, fire] { fire(OnOpenBook); });
+    Run("pmnSaveActiveBook", [this] { SaveBook(); });
+    Run("mnMakeBackup", [this] { MakeBackup(); });
+    Run("mnRestoreFromBackup", [this] {
+        m_restoreRequested = true;
+        if (!close())
+            m_restoreRequested = false;
+    });
+    Run("mnPasswordSetting", [this] {
+        if (m_book)
+            RunPasswordCommand(this, *m_book, *m_services.prompts, m_services.help);
+    });
+    Run("mnOpenAutoBackupFolder", [this, fire] { fire(OnOpenBackupFolder); });
+    Run("menuCloseKakeibo", [this] { close(); });
+    Run("mnCloseWithoutDataSave", [this] { CloseWithoutSaving(); });
+    Run("menuPreviousMonth", [this] { PreviousMonth(); });
+    Run("menuNextMonth", [this] { NextMonth(); });
+    Run("menuJump", [this] { JumpToDate(); });
+    Run("N39", [this] { ToggleLeftPane(); });
+    const std::array<std::pair<const char*, TMainPage>, 7> modes{{
+        {"mnModeInputKakeibo", TMainPage::Ledger},
+        {"mnModeReport", TMainPage::Report},
+        {"mnModeDivision", TMainPage::Classification},
+        {"mnModeBank", TMainPage::Accounts},
+        {"mnModeCredit", TMainPage::Cards},
+        {"mnModeAuto", TMainPage::AutoFill},
+        {"mnModeHoliday", TMainPage::Holidays},
+    }};
+    for (const auto& [id, page] : modes) {
+        const TMainPage target = page;
+        Run(id, [this, target] { ShowPage(target); });
+    }
+    Run("pmnResetGridColumnSize", [this] { ResetGridColumnSize(); });
+    Run("pmnResetCommonMemoAreaSize", [this] { ResetCommonMemoAreaSize(); });
+    Run("mnAutoBackupOption", [this] { AutoBackupOptions(); });
+    Run("mnChangeDataFolder", [this] {
+        m_changeDataFolderRequested = true;
+        if (!close())
+            m_changeDataFolderRequested = false;
+    });
+    Run("menuHomePage", [this] { OpenHomePage(); });
+    Run("menuAbout", [this, fire] { fire(OnAbout); });
+    for (const TCommand& command : MainCommands()) {
+        if (command.feature == TCommandFeature::Help && command.helpContext > 0) {
+            const int context = command.helpContext;
+            Run(command.id, [this, context] { OpenHelp(context); });
+        }
+    }
+    auto* f1 = new QAction(this);
+    f1->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(f1);
+    connect(f1, &QAction::triggered, this, [this] { OpenHelp(PageHelpContext(CurrentPage())); });
+}
+
+QAction* TfrmMain::Action(std::string_view commandId) const
+{
+    const auto found = m_actions.find(commandId);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void TfrmMain::SetCommandEnabled(std::string_view id, bool enabled)
+{
+    const TCommand* command = FindCommand(id);
+    if (QAction* action = Action(id))
+        action->setEnabled(enabled && command && CommandAvailable(*command));
+}
+
+// ---- opening a book ------------------------------------------------------------
+
+std::vector<int> TfrmMain::StoredLedgerWidths() const
+{
+    // Widths the earlier program kept in the per-user settings.
+    std::vector<int> widths(kDefaultLedgerWidths.begin(), kDefaultLedgerWidths.end());
+    if (!m_services.settings)
+        return widths;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = m_services.settings->ReadInteger("size", kLegacyWidthNames[i], widths[i]);
+    return ClampLedgerWidths(widths);
+}
+
+void TfrmMain::SetBook(TORZA_Book& book, TfrmProgress* progress)
+{
+    auto step = [progress] {
+        if (progress)
+            progress->Step();
+    };
+    if (progress) {
+        progress->SetMax(5);
+        progress->SetCount(0);
+    }
+    m_book = &book;
+    const int left = book.Options().sswdth > 0 ? book.Options().sswdth : 220;
+    m_leftSplitter->setSizes({left, std::max(width() - left, 200)});
+    step();
+
+    SetLedgerWidths(StoredLedgerWidths());
+    step();
+
+    ApplyCommonMemoPanel();
+    m_memo->setPlainText(MemoForDisplay(book.CommonMemo()));
+    step();
+
+    const bool ctrl = m_services.controlKeyDown
+                          ? m_services.controlKeyDown()
+                          : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    if (ctrl) {
+        m_services.prompts->MessageDialog(kMaintenanceModeMessage, MsgType::Warning, Btn::OK, 0, 0);
+        m_maintenance = true;
+    }
+    step();
+
+    InitBookView();
+    step();
+}
+
+void TfrmMain::Maintenance(const std::string& text)
+{
+    if (m_maintenance)
+        m_services.prompts->MessageDialog(text, MsgType::Information, Btn::OK, 0, 0);
+}
+
+void TfrmMain::InitBookView()
+{
+    if (!m_book)
+        return;
+    TORZA_Book& book = *m_book;
+    if (book.Labels().Empty()) {
+        book.Labels().CreateDefaults();
+        book.MarkChanged();
+    }
+
+    m_popupColumn = -1;
+    m_pages->setEnabled(true);
+    m_menus.at(TCommandMenu::Edit)->setEnabled(true);
+    m_menus.at(TCommandMenu::Function)->setEnabled(true);
+    m_rows.clear();
+    m_gridModel->setRowCount(0);
+
+    if (book.Options().ShowStatus == 0) {
+        statusBar()->hide();
+    } else {
+        statusBar()->show();
+        statusBar()->showMessage(Q(kLedgerStatusTip));
+    }
+    SetCommandEnabled("pmnSaveActiveBook", !book.Options().AutoSave);
+
+    Maintenance(MaintenanceRangesText(book));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    Maintenance("お店と内容のキャッシュ情報の読み込みを開始します。");
+    Maintenance("お店と内容のキャッシュ情報の読み込みが終了しました。");
+    Maintenance("クレジットカード引き落しの記入を行います。");
+    Maintenance("クレジットカード引き落しの記入が終了しました。");
+    QApplication::restoreOverrideCursor();
+
+    m_classificationChoice = -1;
+    const TYearMonth opening = OpeningMonth(book);
+    ShowMonth(opening.year, opening.month, true);
+
+    SetCommandEnabled("menuOpenKakeibo", true);
+    for (const char* id : {"mnMakeBackup", "mnPasswordSetting", "mnPrint", "menuCSVSave",
+                           "menuStartYear", "menuNewKakeibo"})
+        SetCommandEnabled(id, !book.ReadOnly());
+}
+
+// ---- the month view ------------------------------------------------------------
+
+void TfrmMain::ShowMonth(int year, int month, bool placeCursor)
+{
+    if (!m_book)
+        return;
+    const TYearMonth ym{year, month};
+    if (!m_book->PrepareMonth(ym, true))
+        return;
+    m_book->SetCurrentMonth(ym);
+    RefreshMonth();
+
+    if (placeCursor) {
+        if (ym == YearMonthOfDay(m_book->Today()))
+            PlaceCursor(FirstBlankRow(m_rows), true);
+        else
+            PlaceCursor(0, false);
+    }
+    const QSignalBlocker quiet(m_calendar);
+    m_calendar->setCurrentPage(year, month);
+}
+
+void TfrmMain::FillGrid()
+{
+    TORZA_Month* month = m_book ? m_book->GetMonth(m_book->CurrentMonth(), false, false) : nullptr;
+    if (!month) {
+        m_rows.clear();
+        m_gridModel->setRowCount(0);
+        return;
+    }
+    m_rows = BuildEntryRows(*m_book, *month);
+    m_gridModel->setRowCount(static_cast<int>(m_rows.size()));
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        for (int c = 0; c < kLedgerColumns; ++c) {
+            auto* item = new QStandardItem(Q(m_rows[r].cells[static_cast<std::size_t>(c)]));
+            if (c == 3 || c == 4 || c == 7)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 3)
+                item->setForeground(QColor(0x00, 0x00, 0xcc));
+            else if (c == 4)
+                item->setForeground(QColor(0xcc, 0x00, 0x00));
+            m_gridModel->setItem(static_cast<int>(r), c, item);
+        }
+    }
+}
+
+void TfrmMain::RefreshMonth()
+{
+    if (!m_book)
+        return;
+    const int column = std::max(m_grid->currentIndex().column(), 0);
+    const int row = CursorRow();
+    FillGrid();
+    UpdateTitle();
+    UpdateMonthButtons();
+    const int firstFree = FirstFreeRow(m_rows, false);
+    if (!m_rows.empty())
+        m_grid->setCurrentIndex(m_gridModel->index(std::min(row, firstFree), column));
+}
+
+int TfrmMain::CursorRow() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? current.row() : 0;
+}
+
+void TfrmMain::PlaceCursor(int row, bool scrollToBottom)
+{
+    if (m_rows.empty())
+        return;
+    row = std::clamp(row, 0, static_cast<int>(m_rows.size()) - 1);
+    const QModelIndex index = m_gridModel->index(row, 0);
+    m_grid->setCurrentIndex(index);
+    if (scrollToBottom)
+        m_grid->scrollTo(index, QAbstractItemView::PositionAtBottom);
+    else
+        m_grid->scrollToTop();
+}
+
+void TfrmMain::UpdateMonthButtons()
+{
+    const TYearMonth displayed = m_book ? m_book->CurrentMonth() : TYearMonth{};
+    SetCommandEnabled("menuPreviousMonth", CanShowPreviousMonth(displayed));
+    SetCommandEnabled("menuNextMonth", CanShowNextMonth(displayed));
+}
+
+void TfrmMain::GoToDate(double date, bool switchToLedger)
+{
+    if (!m_book || date <= 0)
+        return;
+    const TYearMonth ym = YearMonthOfDay(date);
+    ShowMonth(ym.year, ym.month, false);
+    int row = RowForDate(m_rows, date);
+    const int column = std::max(m_grid->currentIndex().column(), 0);
+    if (row < 0) {
+        row = FirstFreeRow(m_rows, false);
+        m_grid->setCurrentIndex(m_gridModel->index(row, 0));
+    } else {
+        m_grid->setCurrentIndex(m_gridModel->index(row, column));
+    }
+    m_grid->scrollTo(m_grid->currentIndex());
+    if (switchToLedger)
+        ShowPage(TMainPage::Ledger);
+    m_grid->viewport()->update();
+}
+
+void TfrmMain::SelectEntry(const TORZA_Item* entry)
+{
+    const int row = std::max(RowOfEntry(m_rows, entry), 0);
+    const int column = std::max(m_grid->currentIndex().column(), 0);
+    if (!m_rows.empty())
+        m_grid->setCurrentIndex(m_gridModel->index(row, column));
+}
+
+void TfrmMain::ShowEntry(const TORZA_Item* entry)
+{
+    if (!m_book || !entry)
+        return;
+    if (entry->IsInstallmentLine()) {
+        // Instalment lines are shown through their purchase.
+        const TORZA_Item* parent = nullptr;
+        for (const auto& month : m_book->Months()) {
+            TORZA_Month* loaded = m_book->GetMonth({month->Year(), month->Month()}, false, true);
+            if (!loaded)
+                continue;
+            for (const TORZA_Item* candidate : loaded->Items()) {
+                if (candidate->InstallmentId() == entry->InstallmentId() &&
+                    candidate->InstallmentCount() > 0)
+                    parent = candidate;
+            }
+            if (parent)
+                break;
+        }
+        if (parent)
+            entry = parent;
+    }
+    const TYearMonth ym = YearMonthOfDay(entry->Date());
+    const TYearMonth first = m_book->RecordedStart();
+    const TYearMonth last = m_book->RecordedEnd();
+    if (!first.IsSet() || ym < first || ym > last) {
+        m_services.prompts->Beep();
+        return;
+    }
+    if (ym != m_book->CurrentMonth())
+        ShowMonth(ym.year, ym.month, false);
+    SelectEntry(entry);
+    ShowPage(TMainPage::Ledger);
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::UpdateTitle()
+{
+    setWindowTitle(Q(MainWindowTitle(m_book)));
+    if (!m_book)
+        return;
+    m_datePanel->setText(Q(MonthPanelText(m_book->CurrentMonth())));
+    QPalette palette = m_datePanel->palette();
+    palette.setColor(QPalette::WindowText, ColourOf(DatePanelColour(*m_book)));
+    m_datePanel->setPalette(palette);
+    m_balanceCaption->setText(Q(BalanceCaption(*m_book)));
+}
+
+void TfrmMain::PreviousMonth()
+{
+    if (!m_book || !OnLedgerPage())
+        return;
+    const TYearMonth displayed = m_book->CurrentMonth();
+    if (!CanShowPreviousMonth(displayed))
+        return;
+    m_gridModel->setRowCount(0);
+    m_rows.clear();
+    const TYearMonth previous = displayed.Previous();
+    ShowMonth(previous.year, previous.month, true);
+    m_grid->setFocus();
+    if (IsMonthBeforeFirst(*m_book, m_book->CurrentMonth()))
+        m_services.prompts->MessageDialog(kBeforeFirstMonthMessage, MsgType::Information, Btn::OK,
+                                          0, 0);
+}
+
+void TfrmMain::NextMonth()
+{
+    if (!m_book || !OnLedgerPage() || !Action("menuNextMonth")->isEnabled())
+        return;
+    m_gridModel->setRowCount(0);
+    m_rows.clear();
+    const TYearMonth next = m_book->CurrentMonth().Next();
+    ShowMonth(next.year, next.month, true);
+    m_grid->setFocus();
+}
+
+void TfrmMain::JumpToDate()
+{
+    if (!m_book || !OnLedgerPage())
+        return;
+    TfrmJump dialog(this, m_book->CurrentMonth(), ProposedDayAt(m_rows, CursorRow()),
+                    m_book->Today());
+    if (dialog.exec() == QDialog::Accepted)
+        GoToDate(dialog.ChosenDate(), false);
+    m_grid->setFocus();
+}
+
+// ---- pages ---------------------------------------------------------------------
+
+void TfrmMain::ShowPage(TMainPage page)
+{
+    m_pages->setCurrentIndex(static_cast<int>(page));
+}
+
+TMainPage TfrmMain::CurrentPage() const
+{
+    return static_cast<TMainPage>(std::max(m_pages->currentIndex(), 0));
+}
+
+bool TfrmMain::OnLedgerPage() const
+{
+    return CurrentPage() == TMainPage::Ledger;
+}
+
+void TfrmMain::PageChanged()
+{
+    // Adding the pages already switches them; the menus come later.
+    if (m_menus.empty() || !m_grid)
+        return;
+    const TMainPage page = CurrentPage();
+    if (page == TMainPage::Notice)
+        m_noticesOpened = true;
+    const bool ledger = page == TMainPage::Ledger;
+    m_menus.at(TCommandMenu::Edit)->setEnabled(ledger);
+    m_menus.at(TCommandMenu::Function)->setEnabled(ledger);
+    if (ledger)
+        m_grid->setFocus();
+    if (page == TMainPage::Accounts && m_book)
+        m_balanceCaption->setText(Q(BalanceCaption(*m_book)));
+    statusBar()->showMessage(Q(kPageStatusTip));
+}
+
+// ---- panes and sizes -----------------------------------------------------------
+
+void TfrmMain::ApplyCommonMemoPanel()
+{
+    if (!m_book)
+        return;
+    const TORZA_BookOptions& options = m_book->Options();
+    m_memoPanel->setChecked(!options.CMIMC);
+    m_memo->setVisible(!options.CMIMC);
+    const int height = options.CMIMH > 0 ? options.CMIMH : 107;
+    m_memoSplitter->setSizes({std::max(m_memoSplitter->height() - height, 200), height});
+}
+
+void TfrmMain::SetLedgerWidths(const std::vector<int>& widths)
+{
+    m_fittingColumns = true;
+    for (std::size_t i = 0; i < widths.size() && i < kLedgerColumns; ++i)
+        m_grid->setColumnWidth(static_cast<int>(i), widths[i]);
+    m_fittingColumns = false;
+}
+
+std::vector<int> TfrmMain::LedgerWidths() const
+{
+    std::vector<int> widths;
+    for (int c = 0; c < kLedgerColumns; ++c)
+        widths.push_back(m_grid->columnWidth(c));
+    return widths;
+}
+
+void TfrmMain::LedgerColumnResized()
+{
+    if (m_fittingColumns)
+        return;
+    const std::vector<int> widths = ClampLedgerWidths(LedgerWidths());
+    SetLedgerWidths(widths);
+    const int leftAndBorders = (m_leftPane->isVisible() ? m_leftPane->width() +
+                                                              m_leftSplitter->handleWidth()
+                                                        : 0) +
+                               2 * m_grid->frameWidth() + (width() - m_pages->width());
+    resize(LedgerFormWidth(widths, leftAndBorders), height());
+}
+
+void TfrmMain::ResetGridColumnSize()
+{
+    SetLedgerWidths({kDefaultLedgerWidths.begin(), kDefaultLedgerWidths.end()});
+    LedgerColumnResized();
+}
+
+void TfrmMain::ResetCommonMemoAreaSize()
+{
+    m_memoPanel->setChecked(true);
+    m_memo->setVisible(true);
+    m_memoSplitter->setSizes({std::max(m_memoSplitter->height() - 100, 200), 100});
+    if (!m_book)
+        return;
+    TORZA_BookOptions& options = m_book->Options();
+    if (options.CMIMC || options.CMIMH != 100) {
+        options.CMIMC = false;
+        options.CMIMH = 100;
+        m_book->MarkChanged();
+    }
+}
+
+void TfrmMain::ToggleLeftPane()
+{
+    if (OnLedgerPage())
+        m_leftPane->setVisible(!m_leftPane->isVisible());
+}
+
+// ---- commands ------------------------------------------------------------------
+
+void TfrmMain::SaveBook()
+{
+    if (!m_book)
+        return;
+    StoreCommonMemo();
+    if (m_book->Save(false) == Mr::Yes)
+        statusBar()->showMessage(Q(m_book->BookName() + kSavedSuffix));
+}
+
+void TfrmMain::MakeBackup()
+{
+    if (!m_book)
+        return;
+    StoreCommonMemo();
+    if (m_book->Save(true) == Mr::Cancel)
+        return;
+    TORZA_BookServices services = m_book->Services();
+    if (!services.prompts)
+        services.prompts = m_services.prompts;
+    const TBackupSettings settings =
+        m_services.backupSettings ? *m_services.backupSettings : TBackupSettings{};
+    MakeBookBackup(*m_book, false, m_services.autoBackupFolder, settings, services);
+}
+
+void TfrmMain::AutoBackupOptions()
+{
+    if (!m_services.backupSettings)
+        return;
+    TfrmBackupOption dialog(*m_services.backupSettings, m_services.help, this);
+    dialog.exec();
+}
+
+void TfrmMain::CloseWithoutSaving()
+{
+    if (!m_book)
+        return;
+    if (m_services.prompts->MessageDialog(kDiscardChangesQuestion, MsgType::Confirmation,
+                                          Btn::Yes + Btn::No + Btn::Help, 0, 0) != Mr::Yes)
+        return;
+    m_book->SetChanged(false);
+    // What the user chose to discard must not be stored back by the close
+    // query, nor bring the save question back.
+    m_closed = true;
+    CloseBookView();
+    close();
+}
+
+void TfrmMain::OpenHelp(int context)
+{
+    if (m_services.help)
+        m_services.help->Open(context);
+}
+
+void TfrmMain::OpenHomePage()
+{
+    if (!m_services.homePageUrl.empty())
+        QDesktopServices::openUrl(QUrl(Q(m_services.homePageUrl)));
+}
+
+// ---- closing -------------------------------------------------------------------
+
+void TfrmMain::StoreCommonMemo()
+{
+    if (!m_book)
+        return;
+    std::string text = MemoForBook(m_memo->toPlainText());
+    if (text == m_book->CommonMemo())
+        return;
+    m_book->SetCommonMemo(std::move(text));
+    m_book->MarkChanged();
+}
+
+bool TfrmMain::CloseQuery()
+{
+    if (!m_book)
+        return true;
+    StoreCommonMemo();
+    TORZA_BookOptions& options = m_book->Options();
+    const QList<int> leftSizes = m_leftSplitter->sizes();
+    const int left = leftSizes.isEmpty() ? 0 : leftSizes.front();
+    if (m_leftPaneMoved && m_leftPane->isVisible() && left > 0 && left != options.sswdth) {
+        options.sswdth = left;
+        m_book->MarkChanged();
+    }
+    const QList<int> memoSizes = m_memoSplitter->sizes();
+    if (m_memoMoved && m_memo->isVisible() && memoSizes.size() == 2 &&
+        memoSizes[1] != options.CMIMH) {
+        options.CMIMH = memoSizes[1];
+        m_book->MarkChanged();
+    }
+    const bool collapsed = !m_memoPanel->isChecked();
+    if (collapsed != options.CMIMC) {
+        options.CMIMC = collapsed;
+        m_book->MarkChanged();
+    }
+    return m_book->Save(true) != Mr::Cancel;
+}
+
+void TfrmMain::CloseBookView()
+{
+    hide();
+    m_rows.clear();
+    m_gridModel->setRowCount(0);
+    if (OnCloseBook)
+        OnCloseBook(m_book);
+}
+
+bool TfrmMain::RequestClose()
+{
+    return close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
+    event->accept();
+    CloseBookView();
+}
+
+// ---- events --------------------------------------------------------------------
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool modified = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        if (key->key() == Qt::Key_Left && modified) {
+            PreviousMonth();
+            return true;
+        }
+    } else if (watched == m_grid->viewport() && event->type() == QEvent::Wheel) {
+        // One row per notch, and no further than the rows there are.
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        QScrollBar* bar = m_grid->verticalScrollBar();
+        const int notch = wheel->angleDelta().y();
+        if (notch < 0 && bar->value() < bar->maximum())
+            bar->setValue(bar->value() + 1);
+        else if (notch > 0 && bar->value() > bar->minimum())
+            bar->setValue(bar->value() - 1);
+        return true;
+    } else if (watched == m_datePanel && event->type() == QEvent::MouseButtonRelease) {
+        JumpToDate();
+        return true;
+    } else if (watched == m_memo && event->type() == QEvent::FocusOut) {
+        StoreCommonMemo();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Minimizing the book's window puts the whole program away; restoring
+    // brings back only this window.
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != this && window->isVisible() && !window->isMinimized() &&
+                window->isWindow() && !window->windowFlags().testFlag(Qt::Popup))
+                window->showMinimized();
+        }
+    }
+}
+
+// ---- the factory ---------------------------------------------------------------
+
+TBookWindowFactory MainWindowFactory(TMainWindowHost host)
+{
+    return [host](TORZA_Book& book, std::function<void(TBookWindow*)> onClosed) -> TBookWindow* {
+        auto* window = new TfrmMain(host.services);
+        window->OnOpenBook = host.openBook;
+        window->OnAbout = host.about;
+        window->OnOpenBackupFolder = host.openBackupFolder;
+        window->OnCloseBook = [window, onClosed](TORZA_Book*) {
+            if (onClosed)
+                onClosed(window);
+        };
+        TfrmProgress progress;
+        progress.SetText(QStringLiteral("家計簿「") + QString::fromStdString(book.BookName()) +
+                         QStringLiteral("」を開いています"));
+        progress.show();
+        window->SetBook(book, &progress);
+        progress.close();
+        window->show();
+        return window;
+    };
+}
+
+} // namespace orza

@@ -1,0 +1,202 @@
+#pragma once
+// The window of one open book: the ledger page with the month view, the tab
+// pages of the book's settings, the menus, toolbar and keys of every
+// command, and the close sequence with the save question.
+
+#include "books/OrzaBooks.h" // TORZA_CardReaderSettings
+#include "books/ui/BookWindow.h"
+#include "core/YearMonth.h"
+#include "ledger/CommandTable.h"
+#include "ledger/EntryListModel.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCalendarWidget;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QToolBar;
+
+namespace orza {
+
+class Help;
+class Prompts;
+class SettingsStore;
+class TORZA_Book;
+class TfrmProgress;
+struct TBackupSettings;
+
+// What the window reaches outside the book.
+struct TMainWindowServices {
+    Prompts* prompts = nullptr;          // required
+    Help* help = nullptr;                // may be null: help commands do nothing
+    SettingsStore* settings = nullptr;   // the per-user settings (older column widths); may be null
+    // The backup settings the program keeps for the run; null leaves the
+    // automatic-backup settings command disabled.
+    TBackupSettings* backupSettings = nullptr;
+    std::string autoBackupFolder;        // where a manual backup's folder question starts
+    std::string homePageUrl;             // empty: the home-page command is disabled
+    // Whether Ctrl is held while a book is set (maintenance mode); the
+    // keyboard's state when empty.
+    std::function<bool()> controlKeyDown;
+};
+
+// Page order of pnlTop.
+enum class TMainPage { Notice, Ledger, Report, Classification, Accounts, Cards, AutoFill, Holidays };
+
+class TfrmMain final : public QMainWindow, public TBookWindow {
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(TMainWindowServices services, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- host events; each may be left unset ----
+    std::function<void(TORZA_Book*)> OnCloseBook;
+    std::function<void()> OnOpenBook;
+    std::function<void()> OnAbout;
+    std::function<void()> OnOpenBackupFolder;
+
+    // Handed in before SetBook and read back after the window closed.
+    TORZA_CardReaderSettings& ExternalReaders() { return m_readers; }
+    bool RestoreRequested() const { return m_restoreRequested; }
+    bool ChangeDataFolderRequested() const { return m_changeDataFolderRequested; }
+    bool NoticesOpened() const { return m_noticesOpened; }
+
+    // Shows the book; progress (may be null) is advanced step by step.
+    void SetBook(TORZA_Book& book, TfrmProgress* progress = nullptr);
+    void InitBookView();
+    bool MaintenanceMode() const { return m_maintenance; }
+
+    // ---- the month view ----
+    void ShowMonth(int year, int month, bool placeCursor);
+    void GoToDate(double date, bool switchToLedger);
+    void SelectEntry(const TORZA_Item* entry);
+    void ShowEntry(const TORZA_Item* entry);
+    void RefreshMonth();
+    void UpdateTitle();
+    void PreviousMonth();
+    void NextMonth();
+    // Opens the jump dialog (modal).
+    void JumpToDate();
+    void ShowPage(TMainPage page);
+    TMainPage CurrentPage() const;
+
+    // ---- TBookWindow ----
+    QWidget* Widget() override { return this; }
+    TORZA_Book* Book() const override { return m_book; }
+    bool RequestClose() override;
+
+    // ---- parts of the window, for the program's other windows and tests ----
+    QAction* Action(std::string_view commandId) const;
+    QTableView* GridMain() const { return m_grid; }
+    const std::vector<TEntryRow>& GridRows() const { return m_rows; }
+    int CursorRow() const;
+    QTabWidget* Pages() const { return m_pages; }
+    QLabel* DatePanel() const { return m_datePanel; }
+    QLabel* BalanceCaptionLabel() const { return m_balanceCaption; }
+    QPlainTextEdit* CommonMemo() const { return m_memo; }
+    QWidget* LeftPane() const { return m_leftPane; }
+    QTableWidget* SummaryGrid() const { return m_summary; }
+    QGroupBox* CommonMemoPanel() const { return m_memoPanel; }
+    QMenu* GridPopup() const { return m_gridPopup; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildLayout();
+    QWidget* BuildLedgerPage();
+    void BuildCommands();
+    void ConnectCommands();
+    bool CommandAvailable(const TCommand& command) const;
+    void SetCommandEnabled(std::string_view id, bool enabled);
+    void Run(std::string_view id, const std::function<void()>& handler);
+
+    bool OnLedgerPage() const;
+    void PageChanged();
+    void Maintenance(const std::string& text);
+    void PlaceCursor(int row, bool scrollToBottom);
+    void FillGrid();
+    void UpdateMonthButtons();
+    void StoreCommonMemo();
+    void ApplyCommonMemoPanel();
+    void SetLedgerWidths(const std::vector<int>& widths);
+    std::vector<int> LedgerWidths() const;
+    void LedgerColumnResized();
+    std::vector<int> StoredLedgerWidths() const;
+
+    // ---- commands ----
+    void SaveBook();
+    void MakeBackup();
+    void AutoBackupOptions();
+    void CloseWithoutSaving();
+    void OpenHelp(int context);
+    void OpenHomePage();
+    void ToggleLeftPane();
+    void ResetGridColumnSize();
+    void ResetCommonMemoAreaSize();
+    bool CloseQuery();
+    void CloseBookView();
+
+    TMainWindowServices m_services;
+    TORZA_Book* m_book = nullptr;
+    TORZA_CardReaderSettings m_readers;
+    bool m_maintenance = false;
+    bool m_restoreRequested = false;
+    bool m_changeDataFolderRequested = false;
+    bool m_noticesOpened = false;
+    bool m_closed = false;
+    bool m_fittingColumns = false;
+    bool m_leftPaneMoved = false;
+    bool m_memoMoved = false;
+    int m_popupColumn = -1;
+    int m_classificationChoice = -1;
+
+    std::map<std::string, QAction*, std::less<>> m_actions;
+    std::map<TCommandMenu, QMenu*> m_menus;
+
+    QTabWidget* m_pages = nullptr;
+    QSplitter* m_leftSplitter = nullptr;
+    QWidget* m_leftPane = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    QTableWidget* m_summary = nullptr;
+    QLabel* m_summarySettings = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QLabel* m_datePanel = nullptr;
+    QLabel* m_infoPanel = nullptr;
+    QSplitter* m_memoSplitter = nullptr;
+    QTableView* m_grid = nullptr;
+    QStandardItemModel* m_gridModel = nullptr;
+    QGroupBox* m_memoPanel = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
+    QLabel* m_balanceCaption = nullptr;
+    QMenu* m_gridPopup = nullptr;
+    std::vector<TEntryRow> m_rows;
+};
+
+// The window factory the book selection window uses: a TfrmMain per opened
+// book with these services and host events, shown at once.
+struct TMainWindowHost {
+    TMainWindowServices services;
+    std::function<void()> openBook;
+    std::function<void()> about;
+    std::function<void()> openBackupFolder;
+};
+TBookWindowFactory MainWindowFactory(TMainWindowHost host);
+
+} // namespace orza

@@ -1,0 +1,432 @@
+// The main window of a book: layout, month navigation by buttons and keys,
+// the jump dialog, the title, the close sequence with the save question,
+// backups and the command table as menus and keys.
+
+#include "books/BackupMaker.h"
+#include "core/OrzaBook.h"
+#include "core/OrzaCurrency.h"
+#include "ledger/CommandTable.h"
+#include "ledger/MonthView.h"
+#include "ledger/ui/FrmJump.h"
+#include "ledger/ui/MainUnit.h"
+#include "platform/Clock.h"
+#include "platform/FileOps.h"
+#include "platform/Help.h"
+#include "platform/ScriptedPrompts.h"
+#include "platform/qt/HelpViewer.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+using namespace orza;
+
+namespace {
+
+double D(int year, int month, int day)
+{
+    return MonthDayCount(year, month, day);
+}
+
+const char* kSaveQuestion = "家計簿「テスト」は編集されています。\r保存しますか？";
+
+// One book in a temporary data folder and the window that shows it.
+struct Fixture {
+    test::TempDir data;
+    LocalFileOps files;
+    FixedClock clock{D(2024, 3, 15)};
+    TORZA_Currencies currencies;
+    TORZA_OwnedItems clipboard{&currencies};
+    ScriptedPrompts prompts;
+    RecordingHelp help;
+    TBackupSettings backupSettings;
+    std::unique_ptr<TORZA_Book> book;
+    std::unique_ptr<TfrmMain> window;
+    int closedCalls = 0;
+    bool ctrlHeld = false;
+
+    explicit Fixture(bool withBackupSettings = true)
+    {
+        TORZA_BookServices services{&files, &prompts, &clock, nullptr};
+        book = std::make_unique<TORZA_Book>(data.path(), "テスト", currencies, &clipboard, services);
+        book->Open();
+        book->SetTrackChanges(true);
+        book->Options().AutoSave = false;
+        Add(D(2024, 2, 10), "電気代", 5000);
+        Add(D(2024, 3, 2), "朝食", 500);
+        Add(D(2024, 3, 20), "家賃", 80000);
+        book->SetRecordedRange({2024, 2}, {2024, 3});
+        book->SetChanged(false);
+
+        TMainWindowServices windowServices;
+        windowServices.prompts = &prompts;
+        windowServices.help = &help;
+        windowServices.backupSettings = withBackupSettings ? &backupSettings : nullptr;
+        windowServices.autoBackupFolder = data.path().string();
+        windowServices.controlKeyDown = [this] { return ctrlHeld; };
+        window = std::make_unique<TfrmMain>(windowServices);
+        window->OnCloseBook = [this](TORZA_Book* closed) {
+            QCOMPARE(closed, book.get());
+            ++closedCalls;
+        };
+    }
+
+    void Open()
+    {
+        window->SetBook(*book);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void Add(double date, const std::string& content, Amount expense)
+    {
+        TORZA_ItemEditRec edit;
+        edit.Date = date;
+        edit.Content = content;
+        edit.ExpenseAmount = expense * kAmountScale;
+        edit.Account = book->Accounts().First();
+        book->ApplyEdit(nullptr, nullptr, false, edit,
+                        kEditDate | kEditContent | kEditAmounts | kEditPayment);
+    }
+
+    std::filesystem::path SettingsFile() const { return book->Folder() / kSettingsFileName; }
+
+    QString Cell(int row, int column) const
+    {
+        return window->GridMain()->model()->index(row, column).data().toString();
+    }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window->GridMain(), static_cast<Qt::Key>(key), modifiers);
+    }
+};
+
+} // namespace
+
+class MainUnitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layoutPagesAndTheOpeningMonth()
+    {
+        Fixture f;
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Orza家計簿"));
+        f.Open();
+
+        const QStringList pages{"お知らせ",       "家計簿をつける", "予算と実績", "費目設定",
+                                "口座設定",       "ｸﾚｼﾞｯﾄｶｰﾄﾞ設定", "自動記入",   "休日設定"};
+        QCOMPARE(f.window->Pages()->count(), pages.size());
+        for (int i = 0; i < pages.size(); ++i)
+            QCOMPARE(f.window->Pages()->tabText(i), pages[i]);
+        QCOMPARE(f.window->CurrentPage(), TMainPage::Ledger);
+
+        QCOMPARE(f.window->SummaryGrid()->columnCount(), 6);
+        QCOMPARE(f.window->SummaryGrid()->horizontalHeaderItem(4)->text(),
+                 QStringLiteral("日記見出し"));
+        QCOMPARE(f.window->GridMain()->model()->headerData(2, Qt::Horizontal).toString(),
+                 QStringLiteral("内容"));
+        QCOMPARE(f.window->GridMain()->columnWidth(2), 170);
+
+        QCOMPARE(f.window->windowTitle(),
+                 QStringLiteral("Orza家計簿  -テスト 2024年3月- （入力済み：2024/2～2024/3）"));
+        QCOMPARE(f.window->DatePanel()->text(), QStringLiteral("2024年 3月"));
+        QCOMPARE(f.window->DatePanel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QVERIFY(f.window->BalanceCaptionLabel()->text().contains(QStringLiteral("の各口座の残高")));
+
+        // Today's month: the cursor waits on the blank row before the rent.
+        QCOMPARE(f.Cell(0, 2), QStringLiteral("朝食"));
+        QCOMPARE(f.Cell(2, 2), QStringLiteral("家賃"));
+        QCOMPARE(f.window->CursorRow(), 1);
+        QCOMPARE(f.window->CommonMemo()->toPlainText(),
+                 QString::fromUtf8(kDefaultCommonMemo).replace(QStringLiteral("\r\n"), "\n"));
+        QVERIFY(f.prompts.asked().empty());
+    }
+
+    void monthNavigationWithNoticeBeforeTheFirstMonth()
+    {
+        Fixture f;
+        f.Open();
+        f.Key(Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 2}));
+        QCOMPARE(f.Cell(0, 2), QStringLiteral("電気代"));
+        QCOMPARE(f.window->CursorRow(), 0);
+        QCOMPARE(f.window->DatePanel()->palette().color(QPalette::WindowText),
+                 QColor(0, 0, 0x80));
+        QVERIFY(f.prompts.asked().empty());
+
+        // Shift+Left in the grid goes back as well; only the first step past
+        // the entered months is announced.
+        f.Key(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 1}));
+        QCOMPARE(f.prompts.texts(), std::vector<std::string>{kBeforeFirstMonthMessage});
+        f.Key(Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2023, 12}));
+        QCOMPARE(f.prompts.asked().size(), std::size_t{1});
+        QVERIFY(f.window->windowTitle().contains(QStringLiteral(" 2023年12月-")));
+
+        f.Key(Qt::Key_N, Qt::ControlModifier);
+        f.Key(Qt::Key_N, Qt::ControlModifier);
+        f.window->Action("menuNextMonth")->trigger(); // the toolbar button's command
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
+
+        // Other pages leave the month alone.
+        QTest::keyClick(f.window.get(), Qt::Key_4, Qt::AltModifier);
+        QCOMPARE(f.window->CurrentPage(), TMainPage::Accounts);
+        f.window->Action("menuPreviousMonth")->trigger();
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
+    }
+
+    void tabKeysSelectPagesAndNoticesAreRemembered()
+    {
+        Fixture f;
+        f.Open();
+        const TMainPage order[] = {TMainPage::Ledger,   TMainPage::Report,   TMainPage::Classification,
+                                   TMainPage::Accounts, TMainPage::Cards,    TMainPage::AutoFill,
+                                   TMainPage::Holidays};
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(f.window.get(), static_cast<Qt::Key>(Qt::Key_1 + i), Qt::AltModifier);
+            QCOMPARE(f.window->CurrentPage(), order[i]);
+        }
+        QVERIFY(!f.window->NoticesOpened());
+        f.window->ShowPage(TMainPage::Notice);
+        QVERIFY(f.window->NoticesOpened());
+    }
+
+    void jumpDialogShowsTheChosenDay()
+    {
+        Fixture f;
+        f.Open();
+        f.Key(Qt::Key_B, Qt::ControlModifier); // February, cursor on the 10th
+        double opened = 0;
+        QTimer::singleShot(0, [&opened] {
+            auto* dialog = qobject_cast<TfrmJump*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            opened = dialog->ChosenDate();
+            QWidget* view = dialog->Calendar()->findChild<QTableView*>();
+            QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier); // a year on
+            QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);   // and back
+            QTest::keyClick(view, Qt::Key_Down);                      // a week on
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Return);
+        });
+        f.Key(Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(opened, D(2024, 2, 10));
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
+        QCOMPARE(f.Cell(f.window->CursorRow(), 2), QStringLiteral("朝食")); // the 2nd, above the 20th
+        QCOMPARE(f.window->CurrentPage(), TMainPage::Ledger);
+
+        // The calendar pane navigates on a click of the user's.
+        f.window->ShowPage(TMainPage::Accounts);
+        auto* calendar = f.window->findChild<QCalendarWidget*>(QStringLiteral("calLeftPane"));
+        QVERIFY(calendar);
+        emit calendar->clicked(QDate(2024, 2, 10));
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 2}));
+        QCOMPARE(f.window->CurrentPage(), TMainPage::Ledger);
+        QCOMPARE(f.Cell(f.window->CursorRow(), 2), QStringLiteral("電気代"));
+
+        // Report windows jump to an entry; one outside the entered months beeps.
+        const TORZA_Item* rent = f.book->GetMonth({2024, 3})->Items().back();
+        f.window->ShowEntry(rent);
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
+        QCOMPARE(f.Cell(f.window->CursorRow(), 2), QStringLiteral("家賃"));
+        f.book->SetRecordedRange({2024, 3}, {2024, 3});
+        f.window->ShowEntry(f.book->GetMonth({2024, 2})->Items().front());
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
+        QCOMPARE(f.prompts.beeps(), 1);
+    }
+
+    void closeWithChangesCancelKeepsTheWindow()
+    {
+        Fixture f;
+        f.Open();
+        f.Key(Qt::Key_B, Qt::ControlModifier);
+        f.window->CommonMemo()->setPlainText(QStringLiteral("買い物\n牛乳"));
+        f.prompts.AnswerDialog(Mr::Cancel);
+        QVERIFY(!f.window->RequestClose());
+        QCOMPARE(f.prompts.texts(), std::vector<std::string>{kSaveQuestion});
+        QVERIFY(f.window->isVisible());
+        QVERIFY(f.book->Changed());
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 2}));
+        QCOMPARE(f.closedCalls, 0);
+        QVERIFY(!std::filesystem::exists(f.SettingsFile()));
+
+        // Asked again, Yes writes the book with the memo.
+        f.prompts.AnswerDialog(Mr::Yes);
+        QVERIFY(f.window->RequestClose());
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.closedCalls, 1);
+        QVERIFY(!f.book->Changed());
+        QVERIFY(std::filesystem::exists(f.SettingsFile()));
+        QCOMPARE(f.book->CommonMemo(), std::string("買い物\r\n牛乳"));
+        QVERIFY(test::ReadFileBytes(f.SettingsFile()).size() > 0);
+    }
+
+    void closeAnsweredNoWritesNothing()
+    {
+        Fixture f;
+        f.Open();
+        f.window->CommonMemo()->setPlainText(QStringLiteral("メモ"));
+        f.prompts.AnswerDialog(Mr::No);
+        QVERIFY(f.window->RequestClose());
+        QCOMPARE(f.closedCalls, 1);
+        QVERIFY(!std::filesystem::exists(f.SettingsFile()));
+        QVERIFY(!std::filesystem::exists(f.book->Folder() / "202403.oza"));
+    }
+
+    void closeUnchangedAsksNothing()
+    {
+        Fixture f;
+        f.Open();
+        QVERIFY(f.window->RequestClose());
+        QVERIFY(f.prompts.asked().empty());
+        QCOMPARE(f.closedCalls, 1);
+    }
+
+    void closeWithoutSavingDiscardsWithoutTheSaveQuestion()
+    {
+        Fixture f;
+        f.Open();
+        f.window->CommonMemo()->setPlainText(QStringLiteral("捨てるメモ"));
+        f.prompts.AnswerDialog(Mr::No);
+        f.window->Action("mnCloseWithoutDataSave")->trigger();
+        QVERIFY(f.window->isVisible());
+        f.prompts.AnswerDialog(Mr::Yes);
+        f.window->Action("mnCloseWithoutDataSave")->trigger();
+        QCOMPARE(f.prompts.texts(), (std::vector<std::string>{kDiscardChangesQuestion,
+                                                              kDiscardChangesQuestion}));
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.closedCalls, 1);
+        QVERIFY(!std::filesystem::exists(f.SettingsFile()));
+    }
+
+    void saveCommandAndManualBackup()
+    {
+        Fixture f;
+        f.Open();
+        f.window->CommonMemo()->setPlainText(QStringLiteral("保存するメモ"));
+        f.window->Action("pmnSaveActiveBook")->trigger();
+        QVERIFY(std::filesystem::exists(f.SettingsFile()));
+        QVERIFY(f.prompts.asked().empty());
+        QCOMPARE(f.window->statusBar()->currentMessage(),
+                 QStringLiteral("テストの上書き保存を行いました。"));
+
+        // A backup saves first, asking; a cancelled question makes none.
+        const std::filesystem::path target = f.data / "backups";
+        std::filesystem::create_directories(target);
+        f.window->CommonMemo()->setPlainText(QStringLiteral("変更"));
+        f.prompts.AnswerDialog(Mr::Cancel);
+        f.window->Action("mnMakeBackup")->trigger();
+        QCOMPARE(f.prompts.asked().back().kind, std::string("dialog"));
+        QVERIFY(std::filesystem::is_empty(target));
+
+        f.prompts.clear();
+        f.prompts.AnswerDialog(Mr::Yes);
+        f.prompts.AnswerText(target.string());
+        f.window->Action("mnMakeBackup")->trigger();
+        QCOMPARE(f.prompts.texts().front(), std::string(kSaveQuestion));
+        QVERIFY(!f.book->Changed());
+        QVERIFY(!std::filesystem::is_empty(target));
+    }
+
+    void maintenanceModeReportsEachStep()
+    {
+        Fixture f;
+        f.ctrlHeld = true;
+        f.Open();
+        QVERIFY(f.window->MaintenanceMode());
+        const std::vector<std::string> texts = f.prompts.texts();
+        QVERIFY(texts.size() >= 4);
+        QCOMPARE(texts[0], std::string(kMaintenanceModeMessage));
+        QCOMPARE(texts[1], std::string("家計簿記入期間 A=2024年 2月～2024年 3月\r"
+                                       "家計簿記入期間 B=2024年 2月～2024年 3月"));
+    }
+
+    void everyCommandIsThereAndUnbuiltOnesAreDisabled()
+    {
+        Fixture f;
+        f.Open();
+        for (const TCommand& command : MainCommands()) {
+            QAction* action = f.window->Action(command.id);
+            QVERIFY2(action, command.id);
+            QCOMPARE(action->text(), QString::fromUtf8(command.caption));
+            if (*command.shortcut)
+                QCOMPARE(action->shortcut(),
+                         QKeySequence(QString::fromUtf8(command.shortcut), QKeySequence::PortableText));
+            if (!FeatureBuilt(command.feature) &&
+                command.feature != TCommandFeature::BackupOptions)
+                QVERIFY2(!action->isEnabled(), command.id);
+        }
+        for (const char* id : {"menuOpenKakeibo", "menuNewKakeibo", "menuPreviousMonth",
+                               "menuNextMonth", "menuJump", "N39", "mnMakeBackup",
+                               "mnRestoreFromBackup", "menuCloseKakeibo", "mnModeHoliday",
+                               "mnAutoBackupOption", "menuAbout", "pmnHelpBasics", "mnPasswordSetting",
+                               "pmnSaveActiveBook"})
+            QVERIFY2(f.window->Action(id)->isEnabled(), id);
+        QVERIFY(!f.window->Action("menuHomePage")->isEnabled()); // no address configured
+
+        // Help and the host's events.
+        f.window->Action("menuKeyOperations")->trigger();
+        f.window->Action("pmnHelpBasics")->trigger();
+        QCOMPARE(f.help.opened(), (std::vector<int>{34, 16}));
+        int about = 0;
+        f.window->OnAbout = [&about] { ++about; };
+        f.window->Action("menuAbout")->trigger();
+        QCOMPARE(about, 1);
+        QCOMPARE(HelpViewer::PageForContext(16).toString(), QStringLiteral("qrc:/help/16.html"));
+        QCOMPARE(HelpViewer::PageForContext(34).toString(), QStringLiteral("qrc:/help/34.html"));
+        f.prompts.AnswerDialog(Mr::No);
+        f.window->Action("mnPasswordSetting")->trigger();
+        QCOMPARE(f.prompts.texts(), std::vector<std::string>{"パスワードを変更しますか？"});
+
+        // A column made too narrow is widened again and the form follows;
+        // the reset command brings the first widths back.
+        f.window->GridMain()->setColumnWidth(2, 20);
+        QCOMPARE(f.window->GridMain()->columnWidth(2), 60);
+        f.window->GridMain()->setColumnWidth(0, 120);
+        const int wider = f.window->width();
+        f.window->Action("pmnResetGridColumnSize")->trigger();
+        QCOMPARE(f.window->GridMain()->columnWidth(0), 50);
+        QCOMPARE(f.window->GridMain()->columnWidth(2), 170);
+        QCOMPARE(f.window->width(), wider - 70 + 110);
+
+        // Ctrl+K folds the left pane.
+        QVERIFY(f.window->LeftPane()->isVisible());
+        QTest::keyClick(f.window.get(), Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(!f.window->LeftPane()->isVisible());
+
+        // Without the run's backup settings the settings dialog is not offered.
+        Fixture bare(false);
+        QVERIFY(!bare.window->Action("mnAutoBackupOption")->isEnabled());
+    }
+
+    void saveCommandFollowsAutoSaveAndRestoreRequestCloses()
+    {
+        Fixture f;
+        f.book->Options().AutoSave = true;
+        f.Open();
+        QVERIFY(!f.window->Action("pmnSaveActiveBook")->isEnabled());
+        f.window->Action("mnRestoreFromBackup")->trigger();
+        QVERIFY(f.window->RestoreRequested());
+        QCOMPARE(f.closedCalls, 1);
+    }
+};
+
+QTEST_MAIN(MainUnitTest)
+#include "MainUnitTest.moc"
