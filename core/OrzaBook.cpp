@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace orza {
 
@@ -342,8 +344,15 @@ void TORZA_Book::RemoveObserver(TORZA_BookObserver* observer)
 
 void TORZA_Book::MarkChanged(const TORZA_Item* entry)
 {
-    if (!m_trackChanges)
+    if (!m_trackChanges) {
+        // Not a change to save, but the balances still have to follow.
+        if (entry && entry->Date() > 0) {
+            const TYearMonth ym = YearMonthOfDay(entry->Date());
+            if (TORZA_Month* month = m_months.Find(ym.year, ym.month))
+                month->SetBalancesStale(true);
+        }
         return;
+    }
     if (entry && entry->Date() > 0) {
         if (TORZA_Month* month = GetMonthOf(entry->Date(), true, true)) {
             month->SetBalancesStale(true);
@@ -407,30 +416,29 @@ bool TORZA_Book::SaveFiles()
             return fail("フォルダ「" + m_folder.string() + "」を作成できませんでした。", made);
     }
 
-    // Settings first: once the months are written they may refer to cards or
-    // classifications that only the new settings know.
+    // Every file goes in one batch: the settings name cards and
+    // classifications that the months refer to, so the files are replaced
+    // all together or not at all. Settings first, so that a crash in the
+    // middle of the renames leaves new settings rather than new months.
+    std::vector<FileWrite> batch;
     {
         TXMLProject document(m_services.prompts);
         BuildSettings(document);
-        if (!document.SaveToFile(m_folder / kSettingsFileName, files)) {
-            m_lastSaveError = document.ErrorText();
-            return false;
-        }
+        batch.push_back(FileWrite::Replace(m_folder / kSettingsFileName, document.ToBytes()));
     }
-    if (m_shopListState != ListFileState::Unreadable) {
-        FileResult r = SaveShopList(files, m_folder / kShopListFileName, m_shopList);
-        if (!r)
-            return fail(kShopListFileName, r);
-        m_shopListState = ListFileState::Loaded;
-    }
-    if (m_descriptionListState != ListFileState::Unreadable) {
-        FileResult r =
-            SaveDescriptionList(files, m_folder / kDescriptionListFileName, m_descriptionMap);
-        if (!r)
-            return fail(kDescriptionListFileName, r);
-        m_descriptionListState = ListFileState::Loaded;
-    }
+    const bool saveShopList = m_shopListState != ListFileState::Unreadable;
+    if (saveShopList)
+        batch.push_back(FileWrite::Replace(m_folder / kShopListFileName, ShopListBytes(m_shopList)));
+    const bool saveDescriptions = m_descriptionListState != ListFileState::Unreadable;
+    if (saveDescriptions)
+        batch.push_back(FileWrite::Replace(m_folder / kDescriptionListFileName,
+                                           DescriptionListBytes(m_descriptionMap)));
 
+    std::vector<TORZA_Month*> saved;
+    // A month whose stored file could not be read is left out (its file must
+    // not be overwritten); everything else is still saved, so that one
+    // damaged file never keeps the rest of the user's work from the disk.
+    std::string skipped;
     for (const auto& owned : m_months) {
         TORZA_Month* month = owned.get();
         if (!month->Modified() && !month->SaveRequested())
@@ -440,11 +448,35 @@ bool TORZA_Book::SaveFiles()
         // The stored closing balances must be current.
         if (month->BalancesStale())
             RecalcMonth({month->Year(), month->Month()});
-        FileResult r = month->Save(m_folder, *this, files);
-        if (!r)
-            return fail(month->FileName(), r);
-        month->SetModified(false);
+        MonthFileAction action;
+        if (FileResult built = month->BuildFile(*this, action); !built) {
+            if (skipped.empty())
+                skipped = month->FileName() + "\r" + built.error;
+            continue;
+        }
+        const std::filesystem::path path = m_folder / month->FileName();
+        if (action.kind == MonthFileAction::Kind::Write)
+            batch.push_back(FileWrite::Replace(path, std::move(action.bytes)));
+        else if (action.kind == MonthFileAction::Kind::Remove)
+            batch.push_back(FileWrite::Remove(path));
+        saved.push_back(month);
+    }
+
+    if (FileResult written = files.WriteFilesAtomic(batch); !written) {
+        m_lastSaveError = written.error;
+        return false;
+    }
+    if (saveShopList)
+        m_shopListState = ListFileState::Loaded;
+    if (saveDescriptions)
+        m_descriptionListState = ListFileState::Loaded;
+    for (TORZA_Month* month : saved) {
+        month->FileSaved();
         month->SetSaveRequested(false);
+    }
+    if (!skipped.empty()) {
+        m_lastSaveError = skipped;
+        return false;
     }
     return true;
 }

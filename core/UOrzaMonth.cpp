@@ -155,9 +155,16 @@ TORZA_Month::LoadResult TORZA_Month::Load(const std::filesystem::path& folder,
         if (files.ReadFile(path, bytes)) {
             TXMLProject document;
             document.LoadFromBytes(bytes);
-            m_fileDamaged = !ReadDocument(document, context);
-            m_balancesStale = true;
-            result = LoadResult::Read;
+            if (ReadDocument(document, context)) {
+                m_balancesStale = true;
+                result = LoadResult::Read;
+            } else {
+                // Not a month file we can read (damaged, scrambled with
+                // another password, or of another program): it is kept as
+                // it is, never overwritten or deleted by a save.
+                m_fileUnreadable = true;
+                result = LoadResult::Unreadable;
+            }
         } else {
             m_fileUnreadable = true;
             result = LoadResult::Unreadable;
@@ -247,27 +254,45 @@ int TORZA_Month::BuildDocument(TXMLProject& document, const TORZA_EntryContext& 
     return written;
 }
 
+FileResult TORZA_Month::BuildFile(const TORZA_EntryContext& context, MonthFileAction& action) const
+{
+    action = {};
+    // What could not be read must not be replaced by what little was loaded.
+    if (m_fileUnreadable)
+        return FileResult::Fail("「" + FileName() +
+                                "」は読み込めなかったため、上書きせずにそのまま残しています。");
+
+    TXMLProject document;
+    if (BuildDocument(document, context) == 0) {
+        action.kind = MonthFileAction::Kind::Remove;
+    } else {
+        action.kind = MonthFileAction::Kind::Write;
+        action.bytes = document.ToBytes();
+    }
+    return FileResult::Ok();
+}
+
+void TORZA_Month::FileSaved()
+{
+    m_modified = false;
+}
+
 FileResult TORZA_Month::Save(const std::filesystem::path& folder, const TORZA_EntryContext& context,
                              FileOps& files)
 {
     const std::filesystem::path path = folder / FileName();
-    // What could not be read must not be replaced by what little was loaded.
-    if (m_fileUnreadable)
-        return FileResult::Fail("the month file could not be read and is kept: " + path.string());
+    MonthFileAction action;
+    if (FileResult built = BuildFile(context, action); !built)
+        return built;
 
-    TXMLProject document;
-    if (BuildDocument(document, context) == 0) {
-        // A file that held no month data is not this program's to remove.
-        if (!m_fileDamaged) {
-            if (FileResult removed = files.DeleteFile(path); !removed)
-                return removed;
-        }
-    } else {
-        if (!document.SaveToFile(path, files))
-            return FileResult::Fail(document.ErrorText());
-        m_fileDamaged = false;
-    }
-    m_modified = false;
+    FileResult result;
+    if (action.kind == MonthFileAction::Kind::Write)
+        result = files.WriteFileAtomic(path, action.bytes);
+    else if (action.kind == MonthFileAction::Kind::Remove)
+        result = files.DeleteFile(path);
+    if (!result)
+        return result;
+    FileSaved();
     return FileResult::Ok();
 }
 

@@ -26,6 +26,17 @@ inline constexpr int kMonthFileCurrentFormat = 325;
 double MonthDayCount(int year, int month, int day);
 int DaysInMonth(int year, int month);
 
+// What saving a month does to its file.
+struct MonthFileAction {
+    enum class Kind {
+        Write,  // the file gets `bytes`
+        Remove, // the month holds nothing: the file goes
+        Leave,  // nothing to do
+    };
+    Kind kind = Kind::Leave;
+    std::string bytes;
+};
+
 class TORZA_Month : public TORZA_Items {
 public:
     TORZA_Month(const TORZA_Currencies* currencies, int year, int month);
@@ -95,9 +106,14 @@ public:
     // Builds the file's document; answers how many "ITM" and "Memo" elements
     // it holds.
     int BuildDocument(TXMLProject& document, const TORZA_EntryContext& context) const;
-    // Writes the month file atomically, or deletes it when the month has no
-    // entries and no notes; clears Modified on success. A file that could not
-    // be read is left alone and the save fails.
+    // What the month file must become, without touching it: its bytes, or its
+    // removal when the month has no entries and no notes. Fails for a file
+    // that could not be read, which is never replaced or removed.
+    FileResult BuildFile(const TORZA_EntryContext& context, MonthFileAction& action) const;
+    // Called once the action is on disk: clears Modified.
+    void FileSaved();
+    // Carries out BuildFile's action on its own (atomically for this one
+    // file); clears Modified on success.
     FileResult Save(const std::filesystem::path& folder, const TORZA_EntryContext& context,
                     FileOps& files);
 
@@ -116,7 +132,6 @@ private:
     bool m_saveRequested = false;
     bool m_balancesStale = false;
     bool m_fileUnreadable = false;
-    bool m_fileDamaged = false;
 };
 
 // Every month object of a book, in month order. Owns them.

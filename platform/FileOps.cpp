@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include <fcntl.h>
@@ -84,6 +85,58 @@ bool IsInside(const fs::path& inner, const fs::path& outer)
     return true;
 }
 
+fs::path FolderOf(const fs::path& path)
+{
+    fs::path folder = path.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// The file that writing to `requested` replaces: a link is followed, so
+// that the link stays and what it points to gets the new bytes.
+FileResult ResolveTarget(const fs::path& requested, fs::path& path)
+{
+    path = requested;
+    if (!path.has_filename())
+        return FileResult::Fail("not a file name: " + path.string());
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) {
+        fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec)
+            path = resolved;
+    }
+    if (IsFolder(path))
+        return FileResult::Fail(ErrorText("cannot write", path, EISDIR));
+    return FileResult::Ok();
+}
+
+// The permission bits of an existing regular file, 0 when there is none.
+mode_t ExistingMode(const fs::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    return 0;
+}
+
+int RawExchange(const fs::path& a, const fs::path& b)
+{
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return 0;
+    int err = errno;
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP ? ENOTSUP : err;
+}
+
+// One file of a batch while it is being written.
+struct BatchFile {
+    enum class Done { Nothing, Exchanged, Renamed, Replaced, Removed };
+
+    fs::path target;
+    fs::path temp; // the new bytes; after an exchange or a removal, the old file
+    int fd = -1;
+    bool remove = false;
+    Done done = Done::Nothing;
+};
+
 } // namespace
 
 FileResult LocalFileOps::ReadFile(const fs::path& path, std::string& bytes) const
@@ -155,9 +208,47 @@ int LocalFileOps::SyncFile(int fd)
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
+// Each fsync also flushes the device's cache, a few milliseconds apiece,
+// which for hundreds of files is most of a save. One syncfs writes every file
+// of the file system, commits its journal and flushes the device once; each
+// file is then waited for, which is quick because its data is already on
+// disk and which reports a write error of that very file (syncfs reports
+// errors of the whole file system, and on older kernels none at all).
+int LocalFileOps::SyncFiles(const std::vector<int>& fds, std::size_t& failed)
+{
+    failed = 0;
+    if (fds.empty())
+        return 0;
+    if (fds.size() == 1 || ::syncfs(fds.front()) != 0) {
+        // One file, or a file system that cannot sync as a whole (or failed
+        // to): file by file, which names the file at fault.
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (int err = SyncFile(fds[i]); err != 0) {
+                failed = i;
+                return err;
+            }
+        }
+        return 0;
+    }
+    constexpr unsigned kWaitAll =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (::sync_file_range(fds[i], 0, 0, kWaitAll) != 0) {
+            failed = i;
+            return errno;
+        }
+    }
+    return 0;
+}
+
 int LocalFileOps::RenameOver(const fs::path& from, const fs::path& to)
 {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int LocalFileOps::ExchangeNames(const fs::path& a, const fs::path& b)
+{
+    return RawExchange(a, b);
 }
 
 FileResult LocalFileOps::WriteFileAtomic(const fs::path& path, std::string_view bytes)
@@ -165,26 +256,184 @@ FileResult LocalFileOps::WriteFileAtomic(const fs::path& path, std::string_view 
     return WriteFromSource(path, bytes, -1);
 }
 
+FileResult LocalFileOps::WriteFilesAtomic(const std::vector<FileWrite>& writes)
+{
+    std::vector<BatchFile> batch(writes.size());
+    std::vector<std::string> names;
+    names.reserve(writes.size());
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        BatchFile& file = batch[i];
+        file.remove = writes[i].remove;
+        if (file.remove) {
+            // A link that goes is the link itself, as with DeleteFile.
+            file.target = writes[i].path;
+            if (!file.target.has_filename() || IsFolder(file.target))
+                return FileResult::Fail(ErrorText("cannot delete", file.target, EISDIR));
+        } else if (FileResult resolved = ResolveTarget(writes[i].path, file.target); !resolved) {
+            return resolved;
+        }
+        names.push_back(file.target.lexically_normal().string());
+    }
+    std::sort(names.begin(), names.end());
+    if (auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end())
+        return FileResult::Fail("the same file twice in one batch: " + *twice);
+
+    // Gives up before the commit is complete: what was renamed is put back
+    // (newest first) and every temporary file is removed.
+    auto abandon = [&batch](std::string error) {
+        for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
+            BatchFile& file = *it;
+            int err = 0;
+            switch (file.done) {
+            case BatchFile::Done::Exchanged:
+                err = RawExchange(file.temp, file.target);
+                break;
+            case BatchFile::Done::Renamed:
+                err = ::rename(file.target.c_str(), file.temp.c_str()) == 0 ? 0 : errno;
+                break;
+            case BatchFile::Done::Removed:
+                err = ::rename(file.temp.c_str(), file.target.c_str()) == 0 ? 0 : errno;
+                if (err == 0)
+                    file.temp.clear();
+                break;
+            case BatchFile::Done::Replaced: // nothing left to put back
+            case BatchFile::Done::Nothing:
+                break;
+            }
+            if (err != 0) {
+                error += "; " + ErrorText("cannot put back", file.target, err);
+                file.temp.clear(); // it holds the only copy of one side: keep it
+            }
+        }
+        for (BatchFile& file : batch) {
+            if (file.fd >= 0)
+                ::close(file.fd);
+            if (!file.temp.empty())
+                ::unlink(file.temp.c_str());
+        }
+        return FileResult::Fail(std::move(error));
+    };
+
+    // Every new file whole in a temporary file first.
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        BatchFile& file = batch[i];
+        if (file.remove)
+            continue;
+        const fs::path folder = FolderOf(file.target);
+        const mode_t mode = ExistingMode(file.target);
+        int err = EEXIST;
+        for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+            file.temp = TemporaryName(folder);
+            err = OpenTemporary(file.target, file.temp, file.fd);
+        }
+        if (err != 0) {
+            file.temp.clear(); // not ours
+            file.fd = -1;
+            return abandon(ErrorText("cannot create a temporary file in", folder, err));
+        }
+        if (mode != 0)
+            ::fchmod(file.fd, mode); // keeping the old permissions is not worth failing the save
+        const std::string& bytes = writes[i].bytes;
+        err = WriteBytes(file.fd, bytes.data(), bytes.size());
+        if (err != 0)
+            return abandon(ErrorText("cannot write", file.target, err));
+    }
+
+    // Durable before anything is renamed, then closed.
+    {
+        std::vector<int> fds;
+        std::vector<std::size_t> owners;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (batch[i].fd >= 0) {
+                fds.push_back(batch[i].fd);
+                owners.push_back(i);
+            }
+        }
+        std::size_t failed = 0;
+        if (int err = SyncFiles(fds, failed); err != 0)
+            return abandon(ErrorText("cannot flush", batch[owners[failed]].target, err));
+    }
+    for (BatchFile& file : batch) {
+        if (file.fd < 0)
+            continue;
+        int closing = ::close(file.fd);
+        file.fd = -1;
+        if (closing != 0)
+            return abandon(ErrorText("cannot close", file.target, errno));
+    }
+
+    // The commit: one rename per file. An existing file is swapped with its
+    // temporary file rather than replaced, so that a failure further on can
+    // swap it back; a removed file is renamed to a temporary name for the
+    // same reason.
+    for (BatchFile& file : batch) {
+        int err = 0;
+        if (file.remove) {
+            if (!Exists(file.target))
+                continue;
+            const fs::path folder = FolderOf(file.target);
+            do
+                file.temp = TemporaryName(folder);
+            while (Exists(file.temp));
+            err = RenameOver(file.target, file.temp);
+            if (err != 0) {
+                file.temp.clear();
+                return abandon(ErrorText("cannot delete", file.target, err));
+            }
+            file.done = BatchFile::Done::Removed;
+            continue;
+        }
+        if (Exists(file.target)) {
+            err = ExchangeNames(file.temp, file.target);
+            if (err == 0) {
+                file.done = BatchFile::Done::Exchanged;
+                continue;
+            }
+            // Without swaps (some network and FAT file systems) the old file
+            // is replaced outright and cannot be put back.
+            if (err == ENOTSUP) {
+                err = RenameOver(file.temp, file.target);
+                if (err == 0) {
+                    file.temp.clear();
+                    file.done = BatchFile::Done::Replaced;
+                    continue;
+                }
+            }
+        } else {
+            err = RenameOver(file.temp, file.target);
+            if (err == 0) {
+                file.done = BatchFile::Done::Renamed;
+                continue;
+            }
+        }
+        return abandon(ErrorText("cannot replace", file.target, err));
+    }
+
+    std::vector<fs::path> folders;
+    for (const BatchFile& file : batch) {
+        fs::path folder = FolderOf(file.target);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    }
+    for (const fs::path& folder : folders)
+        SyncFolder(folder);
+    // The old files under temporary names go last; a crash before this only
+    // leaves them behind under names no data file has.
+    for (const BatchFile& file : batch) {
+        if (file.done == BatchFile::Done::Exchanged || file.done == BatchFile::Done::Removed)
+            ::unlink(file.temp.c_str());
+    }
+    return FileResult::Ok();
+}
+
 // Writes either `bytes` or, with sourceFd >= 0, everything read from sourceFd.
 FileResult LocalFileOps::WriteFromSource(const fs::path& requested, std::string_view bytes,
                                          int sourceFd)
 {
-    fs::path path = requested;
-    if (!path.has_filename())
-        return FileResult::Fail("not a file name: " + path.string());
-    std::error_code ec;
-    // Writing through a link replaces what it points to and keeps the link.
-    if (fs::is_symlink(path, ec)) {
-        fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec)
-            path = resolved;
-    }
-    if (IsFolder(path))
-        return FileResult::Fail(ErrorText("cannot write", path, EISDIR));
-
-    fs::path folder = path.parent_path();
-    if (folder.empty())
-        folder = ".";
+    fs::path path;
+    if (FileResult resolved = ResolveTarget(requested, path); !resolved)
+        return resolved;
+    fs::path folder = FolderOf(path);
 
     // Permissions: a replaced file keeps its own, a copy takes its source's,
     // a new file gets the usual ones (0666 less the umask, applied by open).
@@ -192,8 +441,8 @@ FileResult LocalFileOps::WriteFromSource(const fs::path& requested, std::string_
     struct stat st {};
     if (sourceFd >= 0 && ::fstat(sourceFd, &st) == 0)
         mode = st.st_mode & 07777;
-    else if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        mode = st.st_mode & 07777;
+    else
+        mode = ExistingMode(path);
 
     fs::path temp;
     int fd = -1;
@@ -421,20 +670,32 @@ bool FailingFileOps::FailOther(const fs::path& path)
     return true;
 }
 
+bool FailingFileOps::FailsFd(int fd) const
+{
+    return fd >= 0 && std::find(m_failingFds.begin(), m_failingFds.end(), fd) != m_failingFds.end();
+}
+
 int FailingFileOps::OpenTemporary(const fs::path& target, const fs::path& tempPath, int& fd)
 {
-    m_currentApplies = Applies(target);
-    if (m_currentApplies && m_failStep == Step::Open) {
+    const bool applies = Applies(target);
+    if (applies && m_failStep == Step::Open) {
         ++m_failures;
         fd = -1;
         return EACCES;
     }
-    return LocalFileOps::OpenTemporary(target, tempPath, fd);
+    int err = LocalFileOps::OpenTemporary(target, tempPath, fd);
+    if (err == 0) {
+        // The number may be one a closed temporary file had.
+        std::erase(m_failingFds, fd);
+        if (applies)
+            m_failingFds.push_back(fd);
+    }
+    return err;
 }
 
 int FailingFileOps::WriteBytes(int fd, const char* data, std::size_t size)
 {
-    if (m_currentApplies && m_failStep == Step::Write) {
+    if (FailsFd(fd) && m_failStep == Step::Write) {
         ++m_failures;
         LocalFileOps::WriteBytes(fd, data, size / 2);
         return ENOSPC;
@@ -444,20 +705,41 @@ int FailingFileOps::WriteBytes(int fd, const char* data, std::size_t size)
 
 int FailingFileOps::SyncFile(int fd)
 {
-    if (m_currentApplies && m_failStep == Step::Sync) {
+    if (FailsFd(fd) && m_failStep == Step::Sync) {
         ++m_failures;
         return EIO;
     }
     return LocalFileOps::SyncFile(fd);
 }
 
+int FailingFileOps::SyncFiles(const std::vector<int>& fds, std::size_t& failed)
+{
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (FailsFd(fds[i]) && m_failStep == Step::Sync) {
+            ++m_failures;
+            failed = i;
+            return EIO;
+        }
+    }
+    return LocalFileOps::SyncFiles(fds, failed);
+}
+
 int FailingFileOps::RenameOver(const fs::path& from, const fs::path& to)
 {
-    if (m_currentApplies && m_failStep == Step::Rename) {
+    if ((Applies(from) || Applies(to)) && m_failStep == Step::Rename) {
         ++m_failures;
         return EXDEV;
     }
     return LocalFileOps::RenameOver(from, to);
+}
+
+int FailingFileOps::ExchangeNames(const fs::path& a, const fs::path& b)
+{
+    if ((Applies(a) || Applies(b)) && m_failStep == Step::Rename) {
+        ++m_failures;
+        return EXDEV;
+    }
+    return LocalFileOps::ExchangeNames(a, b);
 }
 
 FileResult FailingFileOps::CreateFolders(const fs::path& path)

@@ -27,6 +27,20 @@ struct FileResult {
     static FileResult Fail(std::string text) { return {text.empty() ? "error" : std::move(text)}; }
 };
 
+// One file of a batch written by FileOps::WriteFilesAtomic: its new bytes, or
+// its removal.
+struct FileWrite {
+    std::filesystem::path path;
+    std::string bytes;
+    bool remove = false; // the file goes; a file already gone is fine
+
+    static FileWrite Replace(std::filesystem::path path, std::string bytes)
+    {
+        return {std::move(path), std::move(bytes), false};
+    }
+    static FileWrite Remove(std::filesystem::path path) { return {std::move(path), {}, true}; }
+};
+
 struct FolderEntry {
     std::string name; // file name only, UTF-8
     bool isFolder = false;
@@ -48,6 +62,20 @@ public:
     // temporary file is gone.
     virtual FileResult WriteFileAtomic(const std::filesystem::path& path,
                                        std::string_view bytes) = 0;
+
+    // Writes or removes several files as one change: every new file is
+    // written to a temporary file and made durable first; only when all of
+    // them are whole are they renamed over their targets (and the removed
+    // files taken away), and each folder is synced once. A failure at any
+    // step before the end puts back what was already renamed and removes
+    // every temporary file, so all the files stay as they were.
+    // Existing files are swapped with their temporary files so that they can
+    // be swapped back; where the file system cannot swap names (some network
+    // and FAT file systems) a file replaced before a failing rename stays new.
+    // A crash can only interrupt the renames: every file is then wholly old
+    // or wholly new, and temporary files may be left behind under names no
+    // data file has. The same path may appear only once.
+    virtual FileResult WriteFilesAtomic(const std::vector<FileWrite>& files) = 0;
 
     // Creates the folder and any missing parents; an existing folder is fine.
     virtual FileResult CreateFolders(const std::filesystem::path& path) = 0;
@@ -97,6 +125,7 @@ public:
     bool FileExists(const std::filesystem::path& path) const override;
     bool FolderExists(const std::filesystem::path& path) const override;
     FileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) override;
+    FileResult WriteFilesAtomic(const std::vector<FileWrite>& files) override;
     FileResult CreateFolders(const std::filesystem::path& path) override;
     FileResult DeleteFile(const std::filesystem::path& path) override;
     FileResult DeleteTree(const std::filesystem::path& path) override;
@@ -115,7 +144,13 @@ protected:
                               const std::filesystem::path& tempPath, int& fd);
     virtual int WriteBytes(int fd, const char* data, std::size_t size);
     virtual int SyncFile(int fd);
+    // Makes the files of a batch durable; on failure `failed` is the index of
+    // the file at fault.
+    virtual int SyncFiles(const std::vector<int>& fds, std::size_t& failed);
     virtual int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Swaps two existing names in one step (ENOTSUP where the file system
+    // cannot); a batch uses it so that a later failure can swap back.
+    virtual int ExchangeNames(const std::filesystem::path& a, const std::filesystem::path& b);
 
 private:
     FileResult WriteFromSource(const std::filesystem::path& path, std::string_view bytes,
@@ -132,7 +167,9 @@ public:
 
     // Every file written from now on fails at this step; a failing Write
     // first puts half of the bytes into the temporary file, like a disk that
-    // fills up.
+    // fills up. In a batch each file meets the step on its own, so with
+    // OnlyFor the files before it in the batch get past it; a failing Rename
+    // also stops the removal of a file.
     void FailWritesAt(Step step) { m_failStep = step; }
 
     // Folder creation, deletion, copies and moves fail as well.
@@ -157,15 +194,18 @@ protected:
                       int& fd) override;
     int WriteBytes(int fd, const char* data, std::size_t size) override;
     int SyncFile(int fd) override;
+    int SyncFiles(const std::vector<int>& fds, std::size_t& failed) override;
     int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    int ExchangeNames(const std::filesystem::path& a, const std::filesystem::path& b) override;
 
 private:
     bool Applies(const std::filesystem::path& path) const;
+    bool FailsFd(int fd) const;
     bool FailOther(const std::filesystem::path& path);
 
     Step m_failStep = Step::None;
     bool m_failOthers = false;
-    bool m_currentApplies = false; // the file being written is one to fail
+    std::vector<int> m_failingFds; // open temporary files of paths to fail
     std::string m_onlyFor;
     int m_failures = 0;
 };

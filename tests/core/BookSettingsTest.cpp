@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace orza {
 namespace {
 
@@ -217,32 +219,49 @@ TEST_F(BookSettingsTest, FailedThirdFileStopsTheSaveAndKeepsTheBookChanged)
     auto book = MakeBook();
     ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
     book->SetTrackChanges(true);
+    book->ShopList().Add("古い店");
     book->DescriptionMap().SetValue("古い", 1);
-    book->MarkChanged();
+    book->GetMonth({2026, 10}, true)->SetDayNote(1, "古いメモ");
+    book->RequestSave({2026, 10});
     ASSERT_EQ(book->Save(false), Mr::Yes);
-    const std::string oldList = ReadFileBytes(BookFolder() / "DescriptionList.oza");
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(BookFolder()))
+        before[entry.path().filename().string()] = ReadFileBytes(entry.path());
+    ASSERT_EQ(before.count("202610.oza"), 1u);
 
     // Settings, shop list, then the description list: the third file fails
-    // halfway through its bytes.
-    FailingFileOps failing;
-    failing.FailWritesAt(FailingFileOps::Step::Write);
-    failing.OnlyFor("DescriptionList");
-    TORZA_BookServices services{&failing, &m_prompts, &m_clock, nullptr};
-    TORZA_Book second(m_data.path(), "家計簿", m_currencies, &m_clipboard, services);
-    ASSERT_EQ(second.Open(), TORZA_Book::OpenResult::Opened);
-    second.SetTrackChanges(true);
-    second.DescriptionMap().SetValue("新しい", 2);
-    second.GetMonth({2026, 11}, true)->SetDayNote(1, "書かれない");
-    second.RequestSave({2026, 11});
-    EXPECT_EQ(second.Save(false), Mr::Cancel);
-    EXPECT_TRUE(second.Changed());
-    ASSERT_FALSE(m_prompts.asked().empty());
-    EXPECT_EQ(m_prompts.asked().back().type, MsgType::Error);
-    EXPECT_EQ(ReadFileBytes(BookFolder() / "DescriptionList.oza"), oldList);
-    EXPECT_FALSE(std::filesystem::exists(BookFolder() / "202611.oza")) << "the save stopped";
-    for (const auto& entry : std::filesystem::directory_iterator(BookFolder()))
-        EXPECT_EQ(entry.path().filename().string().find("orza-tmp"), std::string::npos)
-            << "no temporary file is left behind: " << entry.path();
+    // at one step or another, after the first two got past it.
+    using Step = FailingFileOps::Step;
+    for (Step step : {Step::Open, Step::Write, Step::Sync, Step::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        FailingFileOps failing;
+        failing.FailWritesAt(step);
+        failing.OnlyFor("DescriptionList");
+        TORZA_BookServices services{&failing, &m_prompts, &m_clock, nullptr};
+        TORZA_Book second(m_data.path(), "家計簿", m_currencies, &m_clipboard, services);
+        ASSERT_EQ(second.Open(), TORZA_Book::OpenResult::Opened);
+        second.SetTrackChanges(true);
+        second.ShopList().Add("新しい店");
+        second.DescriptionMap().SetValue("新しい", 2);
+        second.GetMonth({2026, 10}, true)->SetDayNote(1, ""); // the file would go
+        second.GetMonth({2026, 11}, true)->SetDayNote(1, "書かれない"); // a new file
+        second.RequestSave({2026, 10});
+        second.RequestSave({2026, 11});
+
+        EXPECT_EQ(second.Save(false), Mr::Cancel);
+        EXPECT_TRUE(second.Changed());
+        EXPECT_TRUE(second.GetMonth({2026, 11}, false, true)->SaveRequested());
+        ASSERT_FALSE(m_prompts.asked().empty());
+        EXPECT_EQ(m_prompts.asked().back().type, MsgType::Error);
+
+        // All or nothing: the settings and the shop list went before the
+        // failing file and are still the old ones too, and nothing else
+        // appeared or went.
+        std::map<std::string, std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(BookFolder()))
+            after[entry.path().filename().string()] = ReadFileBytes(entry.path());
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST_F(BookSettingsTest, CreatingAMonthOutsideTheRangeReadsItsStoredFileFirst)
@@ -282,6 +301,34 @@ TEST_F(BookSettingsTest, OldTextFormatIsRefusedAndOtherTextFilesAreLeftAlone)
     book->MarkChanged();
     ASSERT_EQ(book->Save(false), Mr::Yes);
     EXPECT_TRUE(std::filesystem::exists(BookFolder() / "Holidays.TXT"));
+}
+
+} // namespace
+} // namespace orza
+
+namespace orza {
+namespace {
+
+TEST_F(BookSettingsTest, DamagedMonthIsLeftAloneWhileTheRestIsSaved)
+{
+    WriteSettings("AppVersion=\"574\" FirstYear=\"2007\" FirstMonth=\"3\" LastYear=\"2007\" "
+                  "LastMonth=\"4\"");
+    const std::string damaged = "garbage\x81\r\n<Other/>";
+    WriteFileBytes(BookFolder() / "200704.oza", damaged);
+    auto book = MakeBook();
+    ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+    book->SetTrackChanges(true);
+    book->GetMonth({2007, 3})->SetDayNote(1, "三月");
+    book->RequestSave({2007, 3});
+    book->GetMonth({2007, 4})->SetDayNote(1, "上書きしない");
+    book->RequestSave({2007, 4});
+    m_prompts.clear();
+
+    EXPECT_EQ(book->Save(false), Mr::Cancel);
+    EXPECT_TRUE(book->Changed());
+    EXPECT_NE(book->LastSaveError().find("200704.oza"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(BookFolder() / "200704.oza"), damaged);
+    EXPECT_TRUE(std::filesystem::exists(BookFolder() / "200703.oza")) << "the rest is saved";
 }
 
 } // namespace

@@ -193,14 +193,17 @@ TEST(MonthFileTest, DamagedFilesAreNeverReplacedByNothing)
     UnreadableFileOps files;
     TempDir dir;
 
-    // Not a month file at all: reading gives an empty month, and saving it
-    // empty leaves the file for whoever can make sense of it.
-    WriteFileBytes(dir / "200704.oza", "garbage\x81\r\n<Other/>");
+    // Not a month file at all (damaged, or scrambled with another
+    // password): the month reads empty and its file is never replaced, not
+    // even by what the user adds to the empty month.
+    const std::string garbage = "garbage\x81\r\n<Other/>";
+    WriteFileBytes(dir / "200704.oza", garbage);
     TORZA_Month damaged(&book.currencies, 2007, 4);
-    EXPECT_EQ(damaged.Load(dir.path(), book, files), TORZA_Month::LoadResult::Read);
+    EXPECT_EQ(damaged.Load(dir.path(), book, files), TORZA_Month::LoadResult::Unreadable);
+    damaged.SetDayNote(1, "new");
     damaged.SetModified(true);
-    EXPECT_TRUE(damaged.Save(dir.path(), book, files));
-    EXPECT_TRUE(std::filesystem::exists(dir / "200704.oza"));
+    EXPECT_FALSE(damaged.Save(dir.path(), book, files));
+    EXPECT_EQ(ReadFileBytes(dir / "200704.oza"), garbage);
 
     // A file that cannot be read at all is neither overwritten nor deleted.
     WriteFileBytes(dir / "200705.oza", ReadFileBytes(MonthFixtures() / "200701.oza"));

@@ -89,6 +89,98 @@ TEST(FileOpsTest, FailureCanBeLimitedToOnePath)
     EXPECT_FALSE(files.FileExists(dir / "OrzaEntries.oza"));
 }
 
+// A book folder with three files, and a batch that replaces two of them,
+// adds one and removes one.
+class FileBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFileBytes(m_dir / "Preferences.oza", "old settings");
+        WriteFileBytes(m_dir / "200701.oza", "old january");
+        WriteFileBytes(m_dir / "200702.oza", "old february");
+        ::chmod((m_dir / "200701.oza").c_str(), 0640);
+    }
+
+    std::vector<FileWrite> Batch() const
+    {
+        return {FileWrite::Replace(m_dir / "Preferences.oza", "new settings"),
+                FileWrite::Replace(m_dir / "200701.oza", "new january"),
+                FileWrite::Replace(m_dir / "200703.oza", "new march"),
+                FileWrite::Remove(m_dir / "200702.oza")};
+    }
+
+    void ExpectAllOld() const
+    {
+        EXPECT_EQ(ReadFileBytes(m_dir / "Preferences.oza"), "old settings");
+        EXPECT_EQ(ReadFileBytes(m_dir / "200701.oza"), "old january");
+        EXPECT_EQ(ReadFileBytes(m_dir / "200702.oza"), "old february");
+        LocalFileOps files;
+        EXPECT_EQ(Names(files, m_dir.path()),
+                  (std::vector<std::string>{"200701.oza", "200702.oza", "Preferences.oza"}))
+            << "no new file and no temporary file is left";
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(FileBatchTest, WritesReplacesAndRemovesTogether)
+{
+    LocalFileOps files;
+    ASSERT_TRUE(files.WriteFilesAtomic(Batch()));
+
+    EXPECT_EQ(ReadFileBytes(m_dir / "Preferences.oza"), "new settings");
+    EXPECT_EQ(ReadFileBytes(m_dir / "200701.oza"), "new january");
+    EXPECT_EQ(ReadFileBytes(m_dir / "200703.oza"), "new march");
+    EXPECT_EQ(Names(files, m_dir.path()),
+              (std::vector<std::string>{"200701.oza", "200703.oza", "Preferences.oza"}));
+    struct stat st {};
+    ASSERT_EQ(::stat((m_dir / "200701.oza").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "a replaced file keeps its permissions";
+
+    // Removing what is already gone, and an empty batch, are no errors.
+    EXPECT_TRUE(files.WriteFilesAtomic({FileWrite::Remove(m_dir / "200702.oza")}));
+    EXPECT_TRUE(files.WriteFilesAtomic({}));
+}
+
+// Whichever file fails at whichever step, before or after others got past
+// it, every file stays as it was.
+TEST_F(FileBatchTest, AnyFailureLeavesEveryFileOld)
+{
+    using Step = FailingFileOps::Step;
+    const std::vector<std::string> culprits{"", "Preferences", "200701", "200703", "200702"};
+    for (Step step : {Step::Open, Step::Write, Step::Sync, Step::Rename}) {
+        for (const std::string& culprit : culprits) {
+            // Removals meet no open, write or sync.
+            if (culprit == "200702" && step != Step::Rename)
+                continue;
+            SCOPED_TRACE(std::to_string(static_cast<int>(step)) + " " + culprit);
+            FailingFileOps files;
+            files.FailWritesAt(step);
+            files.OnlyFor(culprit);
+
+            FileResult result = files.WriteFilesAtomic(Batch());
+
+            EXPECT_FALSE(result);
+            EXPECT_EQ(files.failures(), 1);
+            ExpectAllOld();
+        }
+    }
+}
+
+TEST_F(FileBatchTest, RefusesABatchThatNamesAFileTwiceOrAFolder)
+{
+    LocalFileOps files;
+    EXPECT_FALSE(files.WriteFilesAtomic({FileWrite::Replace(m_dir / "200701.oza", "a"),
+                                         FileWrite::Remove(m_dir / "." / "200701.oza")}));
+    std::filesystem::create_directory(m_dir / "sub");
+    EXPECT_FALSE(files.WriteFilesAtomic({FileWrite::Replace(m_dir / "200701.oza", "a"),
+                                         FileWrite::Replace(m_dir / "sub", "b")}));
+    EXPECT_FALSE(files.WriteFilesAtomic({FileWrite::Replace(m_dir / "200701.oza", "a"),
+                                         FileWrite::Replace(m_dir / "none" / "x.oza", "b")}));
+    std::filesystem::remove(m_dir / "sub");
+    ExpectAllOld();
+}
+
 TEST(FileOpsTest, WriteIntoReadOnlyFolderFailsAndKeepsOldFile)
 {
     if (::geteuid() == 0)

@@ -1,0 +1,86 @@
+#include "ledger/LedgerGridSource.h"
+
+namespace orza {
+
+namespace {
+
+std::uint32_t ToGrid(std::uint32_t bgr)
+{
+    return bgr == kLedgerNoColour ? kGridNoColour : GridColourFromBgr(bgr);
+}
+
+} // namespace
+
+TLedgerGridSource::TLedgerGridSource(TORZA_Book& book) : m_rows(book), m_cells(book, m_rows) {}
+
+int TLedgerGridSource::RefreshMonth(TORZA_Month* month, int cursorRow)
+{
+    const int row = m_rows.RefreshMonth(month, cursorRow);
+    NotifyChanged();
+    return row;
+}
+
+void TLedgerGridSource::Clear()
+{
+    m_rows.Clear();
+    NotifyChanged();
+}
+
+void TLedgerGridSource::SetTopRow(int row)
+{
+    const int old = m_cells.TopRow();
+    if (old == row)
+        return;
+    m_cells.SetTopRow(row);
+    NotifyRowsChanged(old, old);
+    NotifyRowsChanged(row, row);
+}
+
+void TLedgerGridSource::SetCurrentCell(int row, int column)
+{
+    const int old = m_currentRow;
+    m_currentRow = row;
+    m_currentColumn = column;
+    if (old >= 0 && old != row)
+        NotifyRowsChanged(old, old);
+    if (row >= 0)
+        NotifyRowsChanged(row, row);
+}
+
+bool TLedgerGridSource::Editable(int row, int column) const
+{
+    return m_editingEnabled && m_rows.Object(row) && column != kColClassification && column != kColBalance;
+}
+
+TGridCell TLedgerGridSource::Cell(int row, int column) const
+{
+    TGridCell cell;
+    cell.html = m_cells.Text(row, column);
+    cell.background = ToGrid(m_cells.Background(row, column));
+    cell.fontColour = ToGrid(m_cells.FontColour(row, column));
+    cell.alignment = m_cells.Alignment(row, column);
+    cell.bold = row == m_currentRow && column == m_currentColumn;
+    cell.hint = m_cells.Hint(row, column);
+    cell.editable = Editable(row, column);
+    return cell;
+}
+
+int TLedgerGridSource::ColumnWidth(int column) const
+{
+    if (column < 0 || column >= kLedgerColumnCount)
+        return 0;
+    return kLedgerDefaultWidths[static_cast<std::size_t>(column)];
+}
+
+bool TLedgerGridSource::BeginEdit(int row, int column)
+{
+    return Editable(row, column);
+}
+
+void TLedgerGridSource::LinkClicked(int row, int column, const std::string& href)
+{
+    if (m_linkHandler)
+        m_linkHandler(row, column, m_cells.ResolveLink(row, href));
+}
+
+} // namespace orza

@@ -1,0 +1,71 @@
+#pragma once
+// The ledger rows and cell rules as the source of the shared HTML grid.
+// Source rows are the ledger rows (the header is separate); colours are
+// turned from the book's 0xBBGGRR into the grid's 0xRRGGBB.
+
+#include "ledger/LedgerCells.h"
+#include "ledger/LedgerRows.h"
+#include "platform/GridSource.h"
+
+#include <functional>
+
+namespace orza {
+
+class TORZA_Book;
+class TORZA_Month;
+
+class TLedgerGridSource : public TGridSource {
+public:
+    explicit TLedgerGridSource(TORZA_Book& book);
+
+    TLedgerRows& Rows() { return m_rows; }
+    const TLedgerRows& Rows() const { return m_rows; }
+    TLedgerCells& Cells() { return m_cells; }
+    const TLedgerCells& Cells() const { return m_cells; }
+
+    // Refills from the month and repaints; answers the cursor row to keep
+    // (TLedgerRows::RefreshMonth).
+    int RefreshMonth(TORZA_Month* month, int cursorRow);
+    // Frees the placeholders; the grid shows no rows.
+    void Clear();
+
+    // The topmost visible row: its date and shop cells lose their "〃" marks,
+    // so the old and the new top rows are repainted.
+    void SetTopRow(int row);
+    // The cursor cell is drawn bold.
+    void SetCurrentCell(int row, int column);
+    // Cells of a row with an object take an editor (except the
+    // classification and balance columns) once editing is enabled.
+    void SetEditingEnabled(bool enabled) { m_editingEnabled = enabled; }
+    // Called with the resolved target of a clicked link.
+    void SetLinkHandler(std::function<void(int row, int column, const TLedgerLink& link)> handler)
+    {
+        m_linkHandler = std::move(handler);
+    }
+
+    int RowCount() const override { return m_rows.Count(); }
+    int ColumnCount() const override { return kLedgerColumnCount; }
+    TGridCell Cell(int row, int column) const override;
+    std::string HeaderHtml(int column) const override { return LedgerHeaderHtml(column); }
+    int ColumnWidth(int column) const override;
+    bool CanSelect(int row, int column) const override { return m_rows.CanSelect(row, column); }
+    std::string EditText(int row, int column) const override { return m_cells.EditText(row, column); }
+    bool BeginEdit(int row, int column) override;
+    void LinkClicked(int row, int column, const std::string& href) override;
+    std::string LinkHint(int row, int column, const std::string& href) const override
+    {
+        return m_cells.LinkHint(row, column, href);
+    }
+
+private:
+    bool Editable(int row, int column) const;
+
+    TLedgerRows m_rows;
+    TLedgerCells m_cells;
+    int m_currentRow = -1;
+    int m_currentColumn = -1;
+    bool m_editingEnabled = false;
+    std::function<void(int, int, const TLedgerLink&)> m_linkHandler;
+};
+
+} // namespace orza

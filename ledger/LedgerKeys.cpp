@@ -1,0 +1,226 @@
+#include "ledger/LedgerKeys.h"
+
+#include "core/OrzaItem.h"
+#include "ledger/LedgerCells.h"
+#include "ledger/LedgerRows.h"
+
+namespace orza {
+
+namespace {
+
+using Action = TLedgerKeyAction;
+
+TLedgerKeyResult Consumed(Action action)
+{
+    TLedgerKeyResult result;
+    result.action = action;
+    result.consumed = true;
+    return result;
+}
+
+TLedgerKeyResult MoveTo(const TLedgerRows& rows, int row, int column)
+{
+    TLedgerKeyResult result = Consumed(Action::MoveCursor);
+    result.row = rows.SelectRow(row);
+    result.column = column;
+    return result;
+}
+
+bool TakesList(int column)
+{
+    return column == kColShop || column == kColContent || column == kColAccount;
+}
+
+// Whether two rows belong to one run: both dated, the same date and, with
+// byShop, the same shop.
+bool SameRun(const TLedgerRows& rows, int a, int b, bool byShop)
+{
+    const TORZA_Item* first = rows.Entry(a);
+    const TORZA_Item* second = rows.Entry(b);
+    if (!first || !second || first->Date() != second->Date())
+        return false;
+    return !byShop || first->Shop() == second->Shop();
+}
+
+int RunStart(const TLedgerRows& rows, int row, bool byShop)
+{
+    while (row > 0 && SameRun(rows, row - 1, row, byShop))
+        --row;
+    return row;
+}
+
+// The first row of the run the cursor is in, or of the run before when the
+// cursor already stands on that row (or on a blank row). -1 when there is
+// none above.
+int PreviousRunStart(const TLedgerRows& rows, int row, bool byShop)
+{
+    int above = row - 1;
+    if (rows.IsDated(row)) {
+        const int start = RunStart(rows, row, byShop);
+        if (start < row)
+            return start;
+        above = start - 1;
+    }
+    while (above >= 0 && !rows.IsDated(above))
+        --above;
+    return above < 0 ? -1 : RunStart(rows, above, byShop);
+}
+
+TLedgerKeyResult NextDate(const TLedgerRows& rows, int row, int column)
+{
+    int next = row + 1;
+    if (rows.IsDated(row)) {
+        const double date = rows.DateAt(row);
+        while (next < rows.Count() && rows.DateAt(next) == date)
+            ++next;
+    } else {
+        while (next < rows.Count() && !rows.IsDated(next))
+            ++next;
+    }
+    if (next >= rows.Count())
+        return Consumed(Action::None);
+    TLedgerKeyResult result = MoveTo(rows, next, column);
+    result.ensureVisible = true;
+    return result;
+}
+
+TLedgerKeyResult KeyWhileEditing(TLedgerKey key)
+{
+    if (key == TLedgerKey::Up || key == TLedgerKey::Down)
+        return Consumed(Action::ListKey);
+    if (key == TLedgerKey::Tab)
+        return Consumed(Action::TabAsEnter);
+    return {};
+}
+
+} // namespace
+
+TLedgerKeyResult LedgerKeyDecision(const TLedgerRows& rows, TLedgerKey key, TLedgerModifiers mods, int row,
+                                   int column, bool editing)
+{
+    if (editing)
+        return KeyWhileEditing(key);
+
+    switch (key) {
+    case TLedgerKey::Home:
+        if (mods.ctrl) {
+            TLedgerKeyResult result = MoveTo(rows, 0, column);
+            result.topRow = 0;
+            return result;
+        }
+        return MoveTo(rows, row, kColDate);
+    case TLedgerKey::End:
+        if (mods.ctrl) {
+            TLedgerKeyResult result = MoveTo(rows, rows.FirstFreeRow(true), column);
+            result.ensureVisible = true;
+            return result;
+        }
+        return MoveTo(rows, row, kColAccount);
+    case TLedgerKey::Up:
+    case TLedgerKey::Down: {
+        const bool up = key == TLedgerKey::Up;
+        if (mods.ctrl && up) {
+            const int start = PreviousRunStart(rows, row, false);
+            return start < 0 ? Consumed(Action::None) : MoveTo(rows, start, column);
+        }
+        if (mods.ctrl)
+            return NextDate(rows, row, column);
+        if (mods.alt && up) {
+            const int start = PreviousRunStart(rows, row, true);
+            return start < 0 ? Consumed(Action::None) : MoveTo(rows, start, kColDate);
+        }
+        if (mods.alt) {
+            if (!rows.IsDated(row))
+                return Consumed(Action::None);
+            int end = row;
+            while (end + 1 < rows.Count() && SameRun(rows, end, end + 1, true))
+                ++end;
+            return MoveTo(rows, end, kColDate);
+        }
+        if (mods.shift)
+            return Consumed(up ? Action::MoveEntryUp : Action::MoveEntryDown);
+        return {};
+    }
+    case TLedgerKey::Left:
+    case TLedgerKey::Right:
+        if (mods.ctrl || mods.shift)
+            return Consumed(key == TLedgerKey::Left ? Action::PreviousMonth : Action::NextMonth);
+        return {};
+    case TLedgerKey::Enter:
+        if (mods.shift) {
+            if (!rows.IsDated(row) || row + 1 >= rows.Count())
+                return {};
+            return MoveTo(rows, row + 1, kColContent);
+        }
+        if (TakesList(column)) {
+            TLedgerKeyResult result;
+            result.action = Action::EditWithList; // the editor still gets the key
+            return result;
+        }
+        return {};
+    case TLedgerKey::D:
+        return mods.ctrl ? Consumed(Action::WithdrawalDetail) : TLedgerKeyResult{};
+    case TLedgerKey::Space:
+        return column == kColDate ? Consumed(Action::DayMemo) : TLedgerKeyResult{};
+    case TLedgerKey::Tab:
+        return column == kColAccount && !mods.shift ? Consumed(Action::AdvanceFromAccount) : TLedgerKeyResult{};
+    case TLedgerKey::Escape:
+        return TakesList(column) ? Consumed(Action::HideList) : TLedgerKeyResult{};
+    case TLedgerKey::ImeProcess:
+        return TakesList(column) ? Consumed(Action::StartEdit) : TLedgerKeyResult{};
+    case TLedgerKey::F5:
+        return Consumed(Action::ConsistencyCheck);
+    case TLedgerKey::F10:
+        return mods.shift ? Consumed(Action::Popup) : TLedgerKeyResult{};
+    case TLedgerKey::Delete:
+        return Consumed(column == kColClassification ? Action::ClearClassification : Action::DeleteEntry);
+    case TLedgerKey::Insert:
+        return Consumed(Action::InsertRow);
+    case TLedgerKey::Other:
+        return {};
+    }
+    return {};
+}
+
+TLedgerMouseAction LedgerDoubleClick(int column)
+{
+    if (column == kColClassification)
+        return TLedgerMouseAction::ChooseClassification;
+    if (TakesList(column))
+        return TLedgerMouseAction::EditWithList;
+    return TLedgerMouseAction::StartEdit;
+}
+
+TLedgerMouseAction LedgerClick(TLedgerModifiers modifiers)
+{
+    return modifiers.ctrl && modifiers.alt && modifiers.shift ? TLedgerMouseAction::DiagnosticDump
+                                                              : TLedgerMouseAction::None;
+}
+
+TLedgerImeMode LedgerImeMode(int column)
+{
+    if (column == kColShop || column == kColContent)
+        return TLedgerImeMode::Hiragana;
+    if (column >= kColDate && column <= kColAccount)
+        return TLedgerImeMode::Close;
+    return TLedgerImeMode::Leave;
+}
+
+bool LedgerEditShortcutsAttached(bool gridFocused, bool editing, int column)
+{
+    return gridFocused && !(editing && column >= kColShop && column <= kColExpense);
+}
+
+TLedgerToolbarState LedgerToolbarState(const TLedgerRows& rows, int row, bool clipboardHasEntries)
+{
+    TLedgerToolbarState state;
+    if (!rows.Object(row))
+        return state;
+    state.editMenu = state.deleteRow = state.insertRow = state.copy = true;
+    state.paste = clipboardHasEntries;
+    state.moveUp = row > 0 && rows.IsDated(row) && rows.DateAt(row - 1) == rows.DateAt(row);
+    state.moveDown = rows.IsDated(row) && rows.DateAt(row + 1) == rows.DateAt(row);
+    return state;
+}
+
+} // namespace orza
