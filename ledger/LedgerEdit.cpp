@@ -1,0 +1,710 @@
+#include "ledger/LedgerEdit.h"
+
+#include "books/AmountExpression.h"
+#include "core/OrzaBook.h"
+#include "core/OrzaMoney.h"
+#include "core/text/Sjis.h"
+#include "ledger/LedgerCells.h"
+#include "ledger/LedgerRows.h"
+#include "platform/Prompts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace orza {
+
+namespace {
+
+constexpr int kHelpCardEntries = 28;
+constexpr int kHelpTransfer = 42;
+
+constexpr const char* kOldWithdrawalDateError =
+    "この行はver2.22以前のOrza家計簿で記入されたクレジットカード引き落しです。\r"
+    "日付を変更することは出来ません。\r詳しくはヘルプを参照してください。";
+constexpr const char* kWithdrawalDateError =
+    "この行はクレジットカードの自動引き落し記入です。直接日付を変更\r"
+    "することは出来ません。詳しくはヘルプを参照してください。";
+constexpr const char* kOldCardQuestionHead =
+    "このクレジットカードアイテムは既に引き落し記入が行われていますが、\r"
+    "ver2.22以前のOrza家計簿で記入が行われているため、この行の";
+constexpr const char* kOldCardQuestionTail =
+    "を変更\rしても引き落し先は自動的に変更されず、新たに別の引き落し記入が行われて\r"
+    "しまいますので、残高を合わせるために古い引き落し記入を手動で修正する\r"
+    "必要があります。詳しくはヘルプを参照してください。\r以上を了解の上、";
+constexpr const char* kAutoFillDateQuestion =
+    "この行は自動記入アイテムです。\r日付を変更する事は可能ですが、この日付の自動記入は再生しません。\r"
+    "以上を了解の上、日付の変更を行いますか？";
+constexpr const char* kOldWithdrawalAmountQuestion =
+    "この行はver2.22以前のOrza家計簿で記入されたクレジットカード引き落しです。\r"
+    "金額を直接変更すると残高に不整合が起こる可能性があります。旧バージョンの\r"
+    "クレジットカード買い物情報を変更する必要がある時以外は金額の変更はお勧めできません。\r"
+    "詳しくはヘルプを参照してください。\r以上を了解の上、金額の変更を行いますか？";
+constexpr const char* kWithdrawalAmountError =
+    "この行はクレジットカードの自動引き落し記入行です。直接金額を変更\r"
+    "することは出来ません。詳しくはヘルプを参照してください。";
+constexpr const char* kRevolvingAmountWarning =
+    "この行はリボ払いの支払い記入行です。直接金額を変更することは出来ません。"
+    "続いて表示されるリボ払い記入画面で入力してください。";
+constexpr const char* kTransferQuestion = "この行と一つ前の行を口座移動として記入しますか？";
+constexpr const char* kTransferSameAccountWarning =
+    "口座移動として記入しましたが、２つの行に同じ口座が記入されていますので、正しい口座に変更してください。";
+constexpr const char* kTransferDone = "口座移動として記入しました。口座が正しいかどうかご確認ください。";
+constexpr const char* kTransferContent = "口座移動";
+constexpr const char* kTaxContent = "消費税";
+
+constexpr const char* kFutureAutoFillDeleteError =
+    "この行は将来記入予定の自動記入アイテムです。\r金額を変更することは可能ですが、削除することは出来ません。";
+constexpr const char* kReceiptTotalDeleteError = "この行は集計行です。編集は個別の記入に対して行ってください。";
+constexpr const char* kCardPurchaseDeleteQuestion =
+    "このクレジットカードアイテムを削除すると、引き落し先の記入も\r自動的に修正または削除されます。\r"
+    "削除を続けてよろしいですか？";
+constexpr const char* kOldCardPurchaseDeleteQuestion =
+    "このクレジットカードアイテムはv2.22以前のOrza家計簿で引き落し\r記入が行われているため、"
+    "この行を削除しても引き落し先は自動的に\r修正されません。\r"
+    "手動で変更する方法に関しての詳細はヘルプを参照して下さい。\r削除を続けますか？";
+constexpr const char* kWithdrawalDeleteError =
+    "この行はクレジットカードの自動引き落とし記入データです。\r"
+    "直接削除することは出来ません。修正したい場合は買い物情報を修正してください。";
+constexpr const char* kOldWithdrawalDeleteQuestion =
+    "この行はv2.22以前のOrza家計簿で記入されたクレジットカード\r"
+    "引き落とし記入データです。削除しても再生しませんがよろしいですか？";
+constexpr const char* kAutoFillDeleteQuestion = "この行は自動記入のデータです。削除しても再生しませんがよろしいですか？";
+
+constexpr int kYesNoHelp = Btn::Yes + Btn::No + Btn::Help;
+
+std::string OldCardQuestion(const char* field)
+{
+    return std::string(kOldCardQuestionHead) + field + kOldCardQuestionTail + field + "の変更を行いますか？";
+}
+
+// The cells of the grid are HTML, so their editors carry < and > escaped.
+std::string Unescape(std::string text)
+{
+    for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"&lt;", "<"}, {"&gt;", ">"}}) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Line breaks and other control characters in a shop or description would
+// break the grid's one-line cells and the list files.
+std::string BlankControls(std::string text)
+{
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 32)
+            c = ' ';
+    }
+    return text;
+}
+
+bool IsTaxKey(std::string_view text)
+{
+    return text == "T" || text == "t" || text == "Ｔ" || text == "ｔ";
+}
+
+// "8", "5.5": the tax rate as the description shows it.
+std::string PlainNumber(double value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10g", value);
+    return buffer;
+}
+
+Amount PowerOfTen(int digits)
+{
+    Amount factor = 1;
+    for (int i = 0; i < digits && i < 9; ++i)
+        factor *= 10;
+    return factor;
+}
+
+} // namespace
+
+double ParseLedgerDate(std::string_view text, int year, int month)
+{
+    // Slashed forms are read as the digits they stand for, so that both
+    // spellings follow the same rules.
+    long long v = 0;
+    if (text.find('/') != std::string_view::npos) {
+        std::vector<long long> parts;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t end = text.find('/', start);
+            const std::string_view part = text.substr(start, end == std::string_view::npos ? end : end - start);
+            if (part.empty() || part.size() > 4 || part.find_first_not_of("0123456789") != std::string_view::npos)
+                return 0;
+            parts.push_back(std::stoll(std::string(part)));
+            if (end == std::string_view::npos)
+                break;
+            start = end + 1;
+        }
+        if (parts.size() == 2 && parts[1] < 100)
+            v = parts[0] * 100 + parts[1];
+        else if (parts.size() == 3 && parts[1] < 100 && parts[2] < 100)
+            v = parts[0] * 10000 + parts[1] * 100 + parts[2];
+        else
+            return 0;
+    } else {
+        const std::string_view digits = text.substr(text.starts_with('-') ? 1 : 0);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return 0;
+        v = std::stoll(std::string(text));
+    }
+
+    long long y = year;
+    long long m = month;
+    long long d = 0;
+    if (v < 101) {
+        d = v;
+    } else {
+        m = v / 100;
+        d = v % 100;
+        if (m >= 101) {
+            y = v / 10000;
+            if (y < 100)
+                y += 2000;
+            m = (v / 100) % 100;
+        }
+    }
+    if (y < 2000 || y > 2099)
+        y = year;
+    if (m < 1 || m > 12)
+        m = month;
+    const int yi = static_cast<int>(y);
+    const int mi = static_cast<int>(m);
+    if (d < 1 || d > DaysInMonth(yi, mi))
+        return 0;
+    return MonthDayCount(yi, mi, static_cast<int>(d));
+}
+
+TLedgerEditor::TLedgerEditor(TORZA_Book& book, TLedgerRows& rows, Prompts* prompts)
+    : m_book(book), m_rows(rows), m_prompts(prompts)
+{
+}
+
+int TLedgerEditor::Ask(const std::string& text, int buttons, int helpContext)
+{
+    if (!m_prompts)
+        return (buttons & Btn::Yes) ? Mr::Yes : Mr::OK;
+    return m_prompts->MessageDialog(text, MsgType::Confirmation, buttons, 0, helpContext);
+}
+
+void TLedgerEditor::Show(TCommitResult& result, const std::string& text, int helpContext)
+{
+    result.message = text;
+    if (m_prompts)
+        m_prompts->MessageDialog(text, MsgType::Error, helpContext ? Btn::OK + Btn::Help : Btn::OK, 0, helpContext);
+}
+
+std::string TLedgerEditor::Key(std::string_view text) const
+{
+    std::size_t cut = text.size();
+    std::string_view stops = m_book.Options().IgnoreAfter;
+    while (!stops.empty()) {
+        const std::size_t end = stops.find_first_of("\r\n");
+        const std::string_view stop = stops.substr(0, end);
+        stops = end == std::string_view::npos ? std::string_view() : stops.substr(end + 1);
+        if (stop.empty())
+            continue;
+        const std::size_t at = text.find(stop);
+        if (at != std::string_view::npos && at < cut)
+            cut = at;
+    }
+    return std::string(text.substr(0, cut));
+}
+
+void TLedgerEditor::LearnShop(const std::string& shop)
+{
+    const std::string key = Key(shop);
+    if (key.empty())
+        return;
+    const auto& removed = m_book.RemovedShops();
+    if (std::find(removed.begin(), removed.end(), key) != removed.end())
+        return;
+    if (m_book.ShopList().Add(key))
+        m_listsChanged = true;
+}
+
+double TLedgerEditor::AutomaticDate(int row, int column, std::string_view shop) const
+{
+    const TORZA_Month* shown = m_rows.Month();
+    const TORZA_Item* above = m_rows.Entry(row - 1);
+    const double today = m_book.Today();
+    if (shown && YearMonthOfDay(today) != TYearMonth{shown->Year(), shown->Month()})
+        return above ? above->Date() : MonthDayCount(shown->Year(), shown->Month(), 1);
+    if (!above)
+        return today;
+    if (above->Date() > today)
+        return above->Date();
+    if (!m_rows.Object(row + 1))
+        return today;
+    if (m_rows.IsBlank(row + 1) || m_rows.DateAt(row + 1) > today) {
+        // The row ends the entries up to today: the user most likely goes on
+        // with the purchase above when it names the same shop.
+        if (column == kColShop)
+            return above->Shop() == shop ? above->Date() : today;
+        if (column == kColContent)
+            return above->Shop().empty() ? today : above->Date();
+        return today;
+    }
+    return above->Date();
+}
+
+Amount TLedgerEditor::TaxOfRowsAbove(int row, const std::string& shop, double date) const
+{
+    Amount sum = 0;
+    for (int r = row - 1; r >= 0; --r) {
+        const TORZA_Item* entry = m_rows.Entry(r);
+        if (!entry || entry->IsGroupHeader() || entry->Shop() != shop || entry->Date() != date
+            || entry->Content().find(kTaxContent) != std::string::npos)
+            break;
+        sum = SaturatingAdd(sum, entry->ExpenseAmount());
+    }
+    const long double tax = static_cast<long double>(sum) * m_book.Options().TaxRate / 100.0L;
+    return static_cast<Amount>(std::llround(tax));
+}
+
+int TLedgerEditor::Advance(int row, int column, int& nextColumn) const
+{
+    const TORZA_Item* entry = m_rows.Object(row);
+    nextColumn = column;
+    if (!entry)
+        return row;
+    const TORZA_Item* above = m_rows.Entry(row - 1);
+    const TORZA_Item* below = m_rows.Object(row + 1);
+    const bool ianas = m_book.Options().IANAS;
+    const bool continuing = below && below->Shop().empty() && !entry->Shop().empty() && above
+                         && above->Shop() == entry->Shop();
+    const bool cash = !entry->Card() && entry->Account() && entry->Account() == m_book.Accounts().First();
+    const bool sameAsAbove =
+        above && above->Account() == entry->Account() && above->Card() == entry->Card();
+    const bool classified = m_book.Classifications().FindById(entry->ClassificationId()) != nullptr;
+    auto nextRow = [&](int col) {
+        nextColumn = col;
+        return row + 1;
+    };
+    auto same = [&](int col) {
+        nextColumn = col;
+        return row;
+    };
+    switch (column) {
+    case kColDate:
+        return same(kColShop);
+    case kColShop:
+        return same(kColContent);
+    case kColContent:
+        return same(entry->IncomeAmount() != 0 ? kColIncome : kColExpense);
+    case kColIncome:
+    case kColExpense:
+        if (!classified)
+            return same(kColClassification);
+        if (continuing)
+            return nextRow(ianas ? kColShop : kColContent);
+        if (!cash)
+            return same(column == kColIncome ? kColAccount : kColClassification);
+        return same(sameAsAbove ? kColClassification : kColAccount);
+    case kColClassification:
+        if (continuing)
+            return nextRow(ianas ? kColShop : kColContent);
+        return cash ? same(kColAccount) : nextRow(kColShop);
+    case kColAccount:
+        if (!below)
+            return same(kColAccount);
+        if (!below->Shop().empty())
+            return nextRow(kColContent);
+        return nextRow(above && above->Shop() == entry->Shop() && !ianas ? kColContent : kColShop);
+    default:
+        return row;
+    }
+}
+
+TCommitResult TLedgerEditor::CommitCell(int row, int column, std::string_view typed)
+{
+    TCommitResult result;
+    result.newRow = row;
+    result.newColumn = column;
+    TORZA_Item* object = m_rows.Object(row);
+    TORZA_Month* shown = m_rows.Month();
+    if (!object || !shown || column < kColDate || column > kColExpense)
+        return result;
+
+    // What is saved is CP932; fitting here makes the cell show what a reload
+    // will give back.
+    std::string text = FitToCp932(typed);
+    if (column == kColShop || column == kColContent)
+        text = BlankControls(Unescape(std::move(text)));
+    m_rows.SetPendingBlankAfter(nullptr);
+
+    const bool blank = m_rows.IsBlank(row);
+    TORZA_Item* entry = blank ? nullptr : object;
+    const TORZA_Item& current = *object;
+    const TORZA_Item* above = m_rows.Entry(row - 1);
+    const int kind = current.CreditRole();
+
+    if (current.GroupId() != 0 && current.InstallmentCount() > 0 && column != kColContent
+        && !(column == kColShop && current.IsGroupMember())) {
+        Show(result, kInstallmentEditError, 0);
+        return result;
+    }
+    if (current.IsGroupHeader() && column != kColDate && column != kColShop) {
+        Show(result, kReceiptTotalEditError, 0);
+        return result;
+    }
+
+    TORZA_ItemEditRec edit;
+    edit.Date = current.Date();
+    edit.Shop = current.Shop();
+    edit.Content = current.Content();
+    edit.IncomeAmount = current.IncomeAmount();
+    edit.ExpenseAmount = current.ExpenseAmount();
+    edit.ClassificationId = current.ClassificationId();
+    edit.Account = current.Account();
+    edit.Card = current.Card();
+    std::uint16_t flags = 0;
+    bool changed = false;
+    std::optional<TORZA_Labels> labels;
+    std::string formula;
+    auto unchanged = [&] {
+        result.newRow = Advance(row, column, result.newColumn);
+        return result;
+    };
+
+    switch (column) {
+    case kColDate: {
+        const double date = ParseLedgerDate(text, shown->Year(), shown->Month());
+        if (date == 0) {
+            if (blank) {
+                edit.Date = AutomaticDate(row, column, {});
+                changed = true;
+            }
+        } else if (date != current.Date()) {
+            if (!blank) {
+                if (current.SettlementId() < 0) {
+                    Show(result, kOldWithdrawalDateError, kHelpCardEntries);
+                    return result;
+                }
+                if (kind == 3 || kind == 4) {
+                    Show(result, kWithdrawalDateError, kHelpCardEntries);
+                    return result;
+                }
+                if (kind == 2 && Ask(OldCardQuestion("日付"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
+                    return result;
+                if (current.AutoFillId() >= 1 && Ask(kAutoFillDateQuestion, Btn::YesNo, 0) != Mr::Yes)
+                    return result;
+            }
+            edit.Date = date;
+            changed = true;
+            if (blank && above && above->Date() == date)
+                result.balloon = kSameDateBalloon;
+        }
+        if (changed)
+            flags |= kEditDate;
+        break;
+    }
+    case kColShop:
+        flags |= kEditShop;
+        if (blank && above && !text.empty() && above->Shop() == text)
+            result.balloon = kSameStoreBalloon;
+        if (blank && text.empty() && above)
+            text = above->Shop();
+        changed = text != current.Shop() || (text.empty() && current.Shop().empty());
+        edit.Shop = text;
+        if (changed)
+            LearnShop(text);
+        break;
+    case kColContent:
+        flags |= kEditContent;
+        if (text != current.Content()) {
+            std::string content = text;
+            labels.emplace(m_book.Labels().TakeFromDescription(content));
+            edit.Content = std::move(content);
+            changed = true;
+        }
+        break;
+    case kColIncome:
+    case kColExpense: {
+        std::string expression = StripThousandsSeparators(text);
+        if (expression.starts_with('='))
+            expression.erase(0, 1);
+        Amount amount = 0;
+        const bool empty = expression.find_first_not_of(" \t") == std::string::npos;
+        // A mistyped formula must not wipe the amount the user had: the cell
+        // keeps it and nothing is written.
+        if (!empty && !EvaluateAmountExpression(expression, amount)) {
+            Show(result, kBadExpressionError, 0);
+            return result;
+        }
+        const TORZA_Currency* currency = current.Currency();
+        if (m_book.Options().UseDecimalPoint && currency)
+            amount = DivRoundHalfEven(amount, PowerOfTen(currency->Digits()));
+        amount = RoundEntryAmount(currency, amount);
+        const bool income = column == kColIncome;
+        const Amount other = income ? current.ExpenseAmount() : current.IncomeAmount();
+        if (amount == 0 && other != 0)
+            return unchanged();
+        edit.IncomeAmount = income ? amount : 0;
+        edit.ExpenseAmount = income ? 0 : amount;
+        if (edit.IncomeAmount != current.IncomeAmount() || edit.ExpenseAmount != current.ExpenseAmount()) {
+            if (!blank) {
+                if (current.SettlementId() < 0
+                    && Ask(kOldWithdrawalAmountQuestion, kYesNoHelp, kHelpCardEntries) != Mr::Yes)
+                    return result;
+                if (kind == 3) {
+                    Show(result, kWithdrawalAmountError, kHelpCardEntries);
+                    return result;
+                }
+                if (kind == 4 || kind == 6) {
+                    // The revolving repayment window takes over from here.
+                    Show(result, kRevolvingAmountWarning, 0);
+                    return result;
+                }
+                if (kind == 2 && Ask(OldCardQuestion("金額"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
+                    return result;
+            }
+            changed = true;
+            flags |= kEditAmounts;
+            formula = empty ? std::string() : expression;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (!changed)
+        return unchanged();
+
+    if (blank) {
+        if (!(flags & kEditDate)) {
+            edit.Date = AutomaticDate(row, column, edit.Shop);
+            flags |= kEditDate;
+        }
+        if (!m_book.Options().IANAS && above && above->Date() <= edit.Date) {
+            if (!above->Shop().empty() && edit.Shop.empty() && column >= kColShop
+                && column <= kColClassification) {
+                edit.Shop = above->Shop();
+                edit.Account = above->Account();
+                edit.Card = above->Card();
+                flags |= kEditShop | kEditPayment;
+            } else if (column == kColShop && above->Shop() == edit.Shop) {
+                edit.Account = above->Account();
+                edit.Card = above->Card();
+                flags |= kEditPayment;
+            }
+        }
+    }
+
+    if (column == kColContent && IsTaxKey(text)) {
+        const double rate = m_book.Options().TaxRate;
+        const TORZA_Currency* currency = current.Currency();
+        edit.ExpenseAmount = RoundEntryAmount(currency, TaxOfRowsAbove(row, edit.Shop, edit.Date));
+        edit.IncomeAmount = 0;
+        edit.Content = std::string(kTaxContent) + "(" + PlainNumber(rate) + "%)";
+        flags |= kEditAmounts;
+    }
+
+    if (column == kColContent) {
+        const std::string key = Key(edit.Content);
+        auto& map = m_book.DescriptionMap();
+        if (const std::int32_t* known = map.Find(key)) {
+            edit.ClassificationId = *known;
+            flags |= kEditClassification;
+        } else {
+            if (const TORZA_Classification* suggested = m_book.Classifications().Suggest(edit.Content)) {
+                edit.ClassificationId = suggested->Id();
+                flags |= kEditClassification;
+            }
+            const auto& removed = m_book.RemovedComments();
+            if (!key.empty() && std::find(removed.begin(), removed.end(), key) == removed.end()) {
+                map.SetValue(key, edit.ClassificationId);
+                m_listsChanged = true;
+            }
+        }
+        if (edit.IncomeAmount == 0 && edit.ExpenseAmount == 0) {
+            if (const TORZA_Item* like =
+                    m_book.LastEntryLike(YearMonthOfDay(edit.Date), edit.Shop, edit.Content, edit.Date)) {
+                edit.IncomeAmount = like->IncomeAmount();
+                edit.ExpenseAmount = like->ExpenseAmount();
+                flags |= kEditAmounts;
+            }
+        }
+    }
+
+    const bool keepBlankBelow = blank || (m_rows.Object(row + 1) && m_rows.IsBlank(row + 1));
+    const TORZA_Item* anchor = blank && above && above->Date() <= edit.Date ? above : nullptr;
+    const double oldDate = current.Date();
+
+    m_book.BeginUndoStep();
+    TORZA_Item* written = nullptr;
+    const bool receiptColumn = column == kColDate || column == kColShop;
+    if (entry && entry->IsGroupHeader() && receiptColumn) {
+        written = m_book.ApplyEdit(entry, nullptr, true, edit, flags);
+    } else if (entry && entry->IsGroupMember() && receiptColumn
+               && Ask(kApplyToReceiptQuestion, Btn::YesNo, 0) == Mr::Yes) {
+        written = m_book.ApplyEdit(entry, nullptr, true, edit, flags);
+    } else {
+        if (entry)
+            m_book.RecordUndo(*entry, 0);
+        written = m_book.ApplyEdit(entry, anchor, false, edit, flags,
+                                   blank ? std::make_unique<TORZA_Item>(current) : nullptr);
+        if (written) {
+            if (labels)
+                written->SetLabels(*labels);
+            if (flags & kEditAmounts && (column == kColIncome || column == kColExpense)) {
+                Amount shownAmount = column == kColIncome ? written->IncomeAmount() : written->ExpenseAmount();
+                if (m_book.Options().UseDecimalPoint && written->Currency())
+                    shownAmount = SaturatingMul(shownAmount, PowerOfTen(written->Currency()->Digits()));
+                const std::string stored = formula != FormatAmount(shownAmount) ? formula : std::string();
+                if (column == kColIncome)
+                    written->SetIncomeFormula(stored);
+                else
+                    written->SetExpenseFormula(stored);
+            }
+            m_book.RecordUndo(*written, 1);
+        }
+    }
+    if (!written)
+        return result;
+    result.accepted = true;
+    if (keepBlankBelow)
+        m_rows.SetPendingBlankAfter(written);
+    if (edit.Date != oldDate) {
+        const TYearMonth ym = YearMonthOfDay(written->Date());
+        if (m_book.RecordedStart().IsSet() && ym < m_book.RecordedStart())
+            m_book.ExtendRecordedStart(ym);
+    }
+    m_rows.RefreshMonth(shown, row);
+
+    const int newRow = m_rows.RowOf(written);
+    if (newRow < 0) {
+        // The entry moved to another month; the caller shows it there.
+        result.newRow = -1;
+        result.newColumn = column;
+        return result;
+    }
+
+    if ((flags & kEditAmounts) && (column == kColIncome || column == kColExpense))
+        OfferTransfer(newRow, result);
+    const int at = m_rows.RowOf(written);
+    result.newRow = Advance(at < 0 ? newRow : at, column, result.newColumn);
+    return result;
+}
+
+void TLedgerEditor::OfferTransfer(int row, TCommitResult& result)
+{
+    TORZA_Item* entry = m_rows.Entry(row);
+    TORZA_Item* above = m_rows.Entry(row - 1);
+    if (!entry || !above)
+        return;
+    const bool matches = (entry->IncomeAmount() > 0 && above->ExpenseAmount() == entry->IncomeAmount())
+                      || (entry->ExpenseAmount() > 0 && above->IncomeAmount() == entry->ExpenseAmount());
+    if (!matches)
+        return;
+    TORZA_Classifications& classifications = m_book.Classifications();
+    const TORZA_Classification* mine = classifications.FindById(entry->ClassificationId());
+    const TORZA_Classification* theirs = classifications.FindById(above->ClassificationId());
+    // Two entries both filed away from analysis already say what they are.
+    if (mine && theirs && !mine->EffectiveAnalysisTarget() && !theirs->EffectiveAnalysisTarget())
+        return;
+    const auto [incoming, outgoing] = classifications.TransferPair();
+    if (!incoming || !outgoing)
+        return;
+    if (Ask(kTransferQuestion, kYesNoHelp, kHelpTransfer) != Mr::Yes)
+        return;
+
+    // Part of the commit's undo step: one Ctrl+Z takes back both.
+    auto file = [&](TORZA_Item* item, const TORZA_Classification* side) {
+        TORZA_ItemEditRec edit;
+        edit.ClassificationId = side->Id();
+        edit.Content = item->Content().empty() ? std::string(kTransferContent) : item->Content();
+        m_book.RecordUndo(*item, 0);
+        TORZA_Item* written = m_book.ApplyEdit(item, nullptr, false, edit, kEditClassification | kEditContent);
+        if (written)
+            m_book.RecordUndo(*written, 1);
+        return written;
+    };
+    const bool entryIncoming = entry->IncomeAmount() > 0;
+    const bool sameAccount = entry->Account() == above->Account() && entry->Card() == above->Card();
+    file(entry, entryIncoming ? incoming : outgoing);
+    file(above, entryIncoming ? outgoing : incoming);
+    m_rows.RefreshMonth(m_rows.Month(), row);
+    const std::string message = sameAccount ? kTransferSameAccountWarning : kTransferDone;
+    result.message = message;
+    if (m_prompts)
+        m_prompts->MessageDialog(message, MsgType::Warning, Btn::OK + Btn::Help, 0, kHelpTransfer);
+}
+
+bool TLedgerEditor::DeleteRow(int row)
+{
+    TORZA_Month* shown = m_rows.Month();
+    TORZA_Item* entry = m_rows.Entry(row);
+    if (!entry || m_rows.IsPlaceholder(row)) {
+        m_rows.RefreshMonth(shown, row);
+        return false;
+    }
+    TCommitResult ignored;
+    const int kind = entry->CreditRole();
+    if (entry->AutoFillId() > 0 && entry->Date() > m_book.Today() && kind != 3 && kind != 4) {
+        Show(ignored, kFutureAutoFillDeleteError, kHelpCardEntries);
+        return false;
+    }
+    if (entry->IsGroupHeader() && kind != 2) {
+        Show(ignored, kReceiptTotalDeleteError, 0);
+        return false;
+    }
+    if (entry->GroupId() != 0 && entry->InstallmentCount() > 0) {
+        Show(ignored, kInstallmentEditError, 0);
+        return false;
+    }
+    bool asked = false;
+    auto confirm = [&](const char* question) {
+        asked = true;
+        return Ask(question, kYesNoHelp, kHelpCardEntries) == Mr::Yes;
+    };
+    switch (kind) {
+    case 1:
+        if (!confirm(kCardPurchaseDeleteQuestion))
+            return false;
+        break;
+    case 2:
+        if (!confirm(kOldCardPurchaseDeleteQuestion))
+            return false;
+        break;
+    case 3:
+    case 4:
+        Show(ignored, kWithdrawalDeleteError, kHelpCardEntries);
+        return false;
+    case 7:
+        if (!confirm(kOldWithdrawalDeleteQuestion))
+            return false;
+        break;
+    default:
+        break;
+    }
+    if (entry->AutoFillId() > 0 && !confirm(kAutoFillDeleteQuestion))
+        return false;
+    if (!asked && Ask(kDeleteRowQuestion, Btn::YesNo, 0) != Mr::Yes)
+        return false;
+
+    m_book.BeginUndoStep();
+    m_book.RecordUndo(*entry, 0);
+    m_book.Delete(entry);
+    m_rows.RefreshMonth(shown, row);
+    return true;
+}
+
+bool TLedgerEditor::Undo()
+{
+    if (!m_book.Undo()) {
+        if (m_prompts)
+            m_prompts->Beep();
+        return false;
+    }
+    m_rows.Fill(m_rows.Month());
+    return true;
+}
+
+} // namespace orza

@@ -1,0 +1,92 @@
+#pragma once
+// Editing in the ledger grid without the grid: a committed cell text becomes
+// an edit of the row's entry through the book engine (with the input aids:
+// automatic date and shop, learned shops and descriptions, keyword
+// classification, amount recall, consumption tax), and the row commands
+// delete and undo. Every change is one undo step of the book.
+
+#include "core/Amount.h"
+
+#include <string>
+#include <string_view>
+
+namespace orza {
+
+class Prompts;
+class TLedgerRows;
+class TORZA_Book;
+class TORZA_Item;
+
+// Messages of the editor.
+inline constexpr const char* kBadExpressionError = "数式が正しくありません。";
+inline constexpr const char* kInstallmentEditError =
+    "複数行にまたがる分割払いの場合、「お店」「内容」「費目」以外は直接編集できません。"
+    "編集するためにはまずは分割払いをキャンセルしてください。";
+inline constexpr const char* kReceiptTotalEditError =
+    "この行は集計行です。「日付」「お店」「口座」以外は直接編集できません。"
+    "編集は個別の記入行に対して行ってください。";
+inline constexpr const char* kApplyToReceiptQuestion = "変更をレシート全体に適用しますか？";
+inline constexpr const char* kDeleteRowQuestion =
+    "この行を削除してもよろしいですか？\r(複数行を一括して削除したい場合は検索機能が便利です)";
+inline constexpr const char* kSameDateBalloon = "SameDateInput";
+inline constexpr const char* kSameStoreBalloon = "SameStoreInput";
+
+struct TCommitResult {
+    // An entry was written (one undo step was recorded).
+    bool accepted = false;
+    // Where the cursor goes next: the advance after an accepted commit or a
+    // commit that changed nothing; the edited cell after a refusal. newRow
+    // is -1 when the entry moved out of the displayed month.
+    int newRow = -1;
+    int newColumn = -1;
+    // The error or warning shown to the user, empty when none was.
+    std::string message;
+    // The ID of a balloon hint to show at the cell, empty when none.
+    std::string balloon;
+};
+
+// The date a text typed into the date cell stands for, with (year, month) the
+// displayed month: "15" is the day, "315" or "0315" month and day, "80315"
+// and "20080315" year, month and day; "3/15" and "2008/3/15" are read as the
+// same numbers. 0 when that day does not exist.
+double ParseLedgerDate(std::string_view text, int year, int month);
+
+class TLedgerEditor {
+public:
+    // prompts may be null: questions are then answered with their first
+    // button and errors are only returned.
+    TLedgerEditor(TORZA_Book& book, TLedgerRows& rows, Prompts* prompts);
+
+    // Commits the editor text of a cell of columns 0 to 4. The rows are
+    // refilled afterwards (RefreshMonth) whenever an entry was written.
+    TCommitResult CommitCell(int row, int column, std::string_view text);
+
+    // The Delete command on a row, with its questions. True when an entry was
+    // deleted; the rows are refilled either way.
+    bool DeleteRow(int row);
+
+    // Ctrl+Z: reverts the book's last undo step; beeps when there is none.
+    bool Undo();
+
+    // Shop or description key learning changed a list (the drop-down list
+    // must be refilled); reset by the caller.
+    bool ListsChanged() const { return m_listsChanged; }
+    void ResetListsChanged() { m_listsChanged = false; }
+
+private:
+    int Ask(const std::string& text, int buttons, int helpContext);
+    void Show(TCommitResult& result, const std::string& text, int helpContext);
+    double AutomaticDate(int row, int column, std::string_view shop) const;
+    std::string Key(std::string_view text) const;
+    void LearnShop(const std::string& shop);
+    Amount TaxOfRowsAbove(int row, const std::string& shop, double date) const;
+    int Advance(int row, int column, int& nextColumn) const;
+    void OfferTransfer(int row, TCommitResult& result);
+
+    TORZA_Book& m_book;
+    TLedgerRows& m_rows;
+    Prompts* m_prompts;
+    bool m_listsChanged = false;
+};
+
+} // namespace orza
