@@ -1,4 +1,5 @@
 #include "books/BackupArchive.h"
+#include "books/TextHelpers.h"
 
 #include "books/BookNames.h"
 #include "core/UOrzaMonth.h"
@@ -107,16 +108,6 @@ bool HasMagic(std::string_view bytes, std::size_t at, std::string_view magic)
     return Byte(bytes, at) == magic.size() && bytes.substr(at + 1, magic.size()) == magic;
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(a) == lower(b);
-    });
-}
 
 // Bytes between the stream's position and its end; nullopt when the stream
 // cannot tell.
@@ -144,28 +135,6 @@ std::string ReadUpTo(std::istream& in, std::size_t count)
     return bytes;
 }
 
-struct DateTimeParts {
-    int year, month, day, hour, minute, second;
-};
-
-DateTimeParts SplitDayCount(double dayCount)
-{
-    double whole = std::floor(dayCount);
-    long long ms = std::llround((dayCount - whole) * 86400000.0);
-    if (ms >= 86400000LL) {
-        whole += 1;
-        ms -= 86400000LL;
-    }
-    const TYearMonth ym = YearMonthOfDay(whole);
-    const int day = static_cast<int>(whole - MonthDayCount(ym.year, ym.month, 1)) + 1;
-    const long long seconds = ms / 1000;
-    return {ym.year,
-            ym.month,
-            day,
-            static_cast<int>(seconds / 3600),
-            static_cast<int>(seconds / 60 % 60),
-            static_cast<int>(seconds % 60)};
-}
 
 bool IsValidMonth(TYearMonth ym)
 {
@@ -241,7 +210,7 @@ bool IsArchivableFileName(std::string_view name)
 
 std::string BackupFileName(double createdAt, std::string_view bookName)
 {
-    const DateTimeParts t = SplitDayCount(createdAt);
+    const TDateTimeParts t = SplitDayCount(createdAt);
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "Orza%4d%2d%2d-%2d%2d%2d", t.year, t.month, t.day, t.hour,
                   t.minute, t.second);

@@ -82,21 +82,10 @@ std::string ArchiveCreatedText(double createdAt)
     static const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
     if (!IsShowableDay(createdAt))
         return {};
-    double whole = std::floor(createdAt);
-    long long ms = std::llround((createdAt - whole) * 86400000.0);
-    if (ms >= 86400000LL) {
-        whole += 1;
-        ms -= 86400000LL;
-    }
-    const TYearMonth ym = YearMonthOfDay(whole);
-    const int day = static_cast<int>(whole - MonthDayCount(ym.year, ym.month, 1)) + 1;
-    const long long seconds = ms / 1000;
-    // Day 0 (30 December 1899) was a Saturday.
-    const long long weekday = ((static_cast<long long>(whole) + 6) % 7 + 7) % 7;
+    const TDateTimeParts t = SplitDayCount(createdAt);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d(%s) %02d:%02d:%02d", ym.year, ym.month, day,
-                  kWeekdays[weekday], static_cast<int>(seconds / 3600),
-                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d(%s) %02d:%02d:%02d", t.year, t.month, t.day,
+                  kWeekdays[t.weekday], t.hour, t.minute, t.second);
     return text;
 }
 

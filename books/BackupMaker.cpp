@@ -1,4 +1,5 @@
 #include "books/BackupMaker.h"
+#include "books/TextHelpers.h"
 
 #include "books/BackupArchive.h"
 #include "platform/Clock.h"
@@ -50,12 +51,6 @@ bool WildcardMatch(std::string_view pattern, std::string_view text)
     return p == pattern.size();
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    return WildcardMatch(suffix, text.substr(text.size() - suffix.size()));
-}
 
 void ShowError(Prompts* prompts, const std::string& text)
 {

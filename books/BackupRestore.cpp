@@ -1,4 +1,5 @@
 #include "books/BackupRestore.h"
+#include "books/TextHelpers.h"
 
 #include "books/BackupArchive.h"
 #include "platform/FileOps.h"
@@ -19,16 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr int kRestoreHelp = 72;
 
-bool EndsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(a) == lower(b);
-    });
-}
 
 // A folder beside the book folder that does not exist yet. The leading dot
 // keeps it out of the way should a crash leave it behind.

@@ -12,6 +12,9 @@ namespace orza {
 // Drops the leading run of ASCII digits, then trims: "0123 振込" gives "振込".
 std::string RemoveLeadingDigits(std::string_view text);
 
+// Whether text ends with suffix, ignoring the case of ASCII letters.
+bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+
 // Every CR becomes LF; then each run from "<" through the next ">" goes.
 // A "<" with no ">" after it stays.
 std::string StripTags(std::string_view text);

@@ -69,24 +69,36 @@ const TORZA_Item* TORZA_Book::LastEntryLike(TYearMonth ym, std::string_view shop
     return fallback;
 }
 
+namespace {
+
+// The first entry of the book (month by month, receipt headers skipped) for
+// which reasonOf answers a reason: its date followed by that reason.
+template <typename ReasonOf>
+std::string FirstUse(TORZA_Book& book, ReasonOf reasonOf)
+{
+    for (TYearMonth ym : MonthsOf(book.Months())) {
+        const TORZA_Month* month = book.GetMonth(ym, false, true);
+        if (!month)
+            continue;
+        for (const TORZA_Item* entry : month->Items()) {
+            if (entry->IsGroupHeader())
+                continue;
+            if (const char* reason = reasonOf(*entry))
+                return SlashDate(entry->Date()) + reason;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 std::string TORZA_Book::UsageOf(const TORZA_Account* account)
 {
     if (!account)
         return {};
-    std::string reason;
-    for (TYearMonth ym : MonthsOf(m_months)) {
-        const TORZA_Month* month = GetMonth(ym, false, true);
-        if (!month)
-            continue;
-        for (const TORZA_Item* entry : month->Items()) {
-            if (!entry->IsGroupHeader() && entry->Account() == account) {
-                reason = SlashDate(entry->Date()) + kUsedByEntry;
-                break;
-            }
-        }
-        if (!reason.empty())
-            break;
-    }
+    std::string reason = FirstUse(*this, [account](const TORZA_Item& entry) {
+        return entry.Account() == account ? kUsedByEntry : nullptr;
+    });
     if (reason.empty()) {
         if (const TORZA_CreditCard* card = m_creditCards.FindBySettlementAccount(account))
             reason = card->Name() + kUsedAsSettlementAccount;
@@ -102,26 +114,11 @@ std::string TORZA_Book::UsageOf(const TORZA_CreditCard* card)
 {
     if (!card)
         return {};
-    std::string reason;
-    for (TYearMonth ym : MonthsOf(m_months)) {
-        const TORZA_Month* month = GetMonth(ym, false, true);
-        if (!month)
-            continue;
-        for (const TORZA_Item* entry : month->Items()) {
-            if (entry->IsGroupHeader())
-                continue;
-            if (entry->Card() == card) {
-                reason = SlashDate(entry->Date()) + kUsedByEntry;
-                break;
-            }
-            if (entry->SettleCard() == card) {
-                reason = SlashDate(entry->Date()) + kUsedBySettlement;
-                break;
-            }
-        }
-        if (!reason.empty())
-            break;
-    }
+    std::string reason = FirstUse(*this, [card](const TORZA_Item& entry) -> const char* {
+        if (entry.Card() == card)
+            return kUsedByEntry;
+        return entry.SettleCard() == card ? kUsedBySettlement : nullptr;
+    });
     for (int i = 0; reason.empty() && i < m_autoFills.Count(); ++i) {
         if (m_autoFills[i].Card() == card)
             reason = TemplateReason(m_autoFills[i]);

@@ -20,4 +20,26 @@ TYearMonth YearMonthOfDay(double day)
     return ym;
 }
 
+TDateTimeParts SplitDayCount(double dayCount)
+{
+    double whole = std::floor(dayCount);
+    long long ms = std::llround((dayCount - whole) * 86400000.0);
+    if (ms >= 86400000LL) {
+        whole += 1;
+        ms -= 86400000LL;
+    }
+    const TYearMonth ym = YearMonthOfDay(whole);
+    const int day = static_cast<int>(whole - MonthDayCount(ym.year, ym.month, 1)) + 1;
+    const long long seconds = ms / 1000;
+    // Day 0 (30 December 1899) was a Saturday.
+    const long long weekday = ((static_cast<long long>(whole) + 6) % 7 + 7) % 7;
+    return {ym.year,
+            ym.month,
+            day,
+            static_cast<int>(seconds / 3600),
+            static_cast<int>(seconds / 60 % 60),
+            static_cast<int>(seconds % 60),
+            static_cast<int>(weekday)};
+}
+
 } // namespace orza
