@@ -5,13 +5,17 @@
 #include "books/ui/FrmPassword.h"
 #include "core/OrzaBook.h"
 #include "core/text/Sjis.h"
+#include "ledger/LedgerGridSource.h"
 #include "ledger/MonthView.h"
 #include "ledger/ui/DayCountDate.h"
 #include "ledger/ui/FrmJump.h"
 #include "ledger/ui/FrmProgress.h"
+#include "ledger/ui/LedgerGridView.h"
+#include "ledger/ui/SizeMemory.h"
 #include "platform/Help.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
+#include "platform/qt/HtmlGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,9 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -36,7 +38,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <array>
@@ -73,6 +74,12 @@ std::string MemoForBook(const QString& shown)
 
 constexpr std::array<const char*, kLedgerColumns> kLegacyWidthNames{
     "day", "place", "comment", "income", "outgo", "div", "bank", "left"};
+
+// The names the book's size memory stores the ledger columns under.
+constexpr const char* kLedgerColumnNames = "date,shop,comment,income,expense,classification,account,balance";
+
+// What a link or key of the ledger shows while its window is not built.
+constexpr const char* kNotBuiltStatus = "この機能は現在準備中です。";
 
 constexpr std::array<const char*, 6> kSummaryHeaders{"日付",   "収入計",     "支出計",
                                                      "前メモ", "日記見出し", "後メモ"};
@@ -244,21 +251,10 @@ QWidget* TfrmMain::BuildLedgerPage()
 
     m_memoSplitter = new QSplitter(Qt::Vertical, right);
     m_memoSplitter->setObjectName(QStringLiteral("SplitterCommonMemo"));
-    m_grid = new QTableView(m_memoSplitter);
+    // The grid gets its source (and its keys, drawing and popup) with the
+    // book, in SetBook.
+    m_grid = new THtmlGrid(m_memoSplitter);
     m_grid->setObjectName(QStringLiteral("GridMain"));
-    m_gridModel = new QStandardItemModel(0, kLedgerColumns, m_grid);
-    QStringList headers;
-    for (const char* header : kEntryListHeaders)
-        headers << Q(header);
-    m_gridModel->setHorizontalHeaderLabels(headers);
-    m_grid->setModel(m_gridModel);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(21);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_grid->installEventFilter(this);
-    m_grid->viewport()->installEventFilter(this);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this] { LedgerColumnResized(); });
 
@@ -356,9 +352,6 @@ void TfrmMain::BuildCommands()
     m_actions.at("menuHomePage")->setText(QStringLiteral("Orza家計簿のホームページを見る(&H)"));
     m_actions.at("pmnHelpBasics")->setText(QStringLiteral("Orza家計簿") +
                                             QStringLiteral("の基本的な使い方"));
-
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_gridPopup->popup(m_grid->viewport()->mapToGlobal(at)); });
 }
 
 void TfrmMain::Run(std::string_view id, const std::function<void()>& handler)
@@ -464,11 +457,20 @@ void TfrmMain::SetBook(TORZA_Book& book, TfrmProgress* progress)
         progress->SetCount(0);
     }
     m_book = &book;
+    RestoreWindowSize(book, *this, "main");
     const int left = book.Options().sswdth > 0 ? book.Options().sswdth : 220;
     m_leftSplitter->setSizes({left, std::max(width() - left, 200)});
     step();
 
-    SetLedgerWidths(StoredLedgerWidths());
+    // A book set again starts from a fresh view. The widths set here are
+    // not the user's: the form keeps its size.
+    m_fittingColumns = true;
+    m_view.reset();
+    m_view = std::make_unique<TLedgerGridView>(book, *m_grid);
+    ConnectLedgerView();
+    const bool restored = RestoreColumnWidths(book, *m_grid, "maingrid", kLedgerColumnNames);
+    m_fittingColumns = false;
+    SetLedgerWidths(restored ? ClampLedgerWidths(LedgerWidths()) : StoredLedgerWidths());
     step();
 
     ApplyCommonMemoPanel();
@@ -508,8 +510,8 @@ void TfrmMain::InitBookView()
     m_pages->setEnabled(true);
     m_menus.at(TCommandMenu::Edit)->setEnabled(true);
     m_menus.at(TCommandMenu::Function)->setEnabled(true);
-    m_rows.clear();
-    m_gridModel->setRowCount(0);
+    if (m_view)
+        m_view->Clear();
 
     if (book.Options().ShowStatus == 0) {
         statusBar()->hide();
@@ -552,7 +554,7 @@ void TfrmMain::ShowMonth(int year, int month, bool placeCursor)
 
     if (placeCursor) {
         if (ym == YearMonthOfDay(m_book->Today()))
-            PlaceCursor(FirstBlankRow(m_rows), true);
+            PlaceCursor(m_view ? LedgerFirstBlankRow(m_view->Rows()) : 0, true);
         else
             PlaceCursor(0, false);
     }
@@ -560,61 +562,85 @@ void TfrmMain::ShowMonth(int year, int month, bool placeCursor)
     m_calendar->setCurrentPage(year, month);
 }
 
-void TfrmMain::FillGrid()
-{
-    TORZA_Month* month = m_book ? m_book->GetMonth(m_book->CurrentMonth(), false, false) : nullptr;
-    if (!month) {
-        m_rows.clear();
-        m_gridModel->setRowCount(0);
-        return;
-    }
-    m_rows = BuildEntryRows(*m_book, *month);
-    m_gridModel->setRowCount(static_cast<int>(m_rows.size()));
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        for (int c = 0; c < kLedgerColumns; ++c) {
-            auto* item = new QStandardItem(Q(m_rows[r].cells[static_cast<std::size_t>(c)]));
-            if (c == 3 || c == 4 || c == 7)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c == 3)
-                item->setForeground(QColor(0x00, 0x00, 0xcc));
-            else if (c == 4)
-                item->setForeground(QColor(0xcc, 0x00, 0x00));
-            m_gridModel->setItem(static_cast<int>(r), c, item);
-        }
-    }
-}
-
 void TfrmMain::RefreshMonth()
 {
-    if (!m_book)
+    if (!m_book || !m_view)
         return;
-    const int column = std::max(m_grid->currentIndex().column(), 0);
-    const int row = CursorRow();
-    FillGrid();
+    TORZA_Month* month = m_book->GetMonth(m_book->CurrentMonth(), false, false);
+    if (month)
+        m_view->RefreshMonth(month);
+    else
+        m_view->Clear();
     UpdateTitle();
     UpdateMonthButtons();
-    const int firstFree = FirstFreeRow(m_rows, false);
-    if (!m_rows.empty())
-        m_grid->setCurrentIndex(m_gridModel->index(std::min(row, firstFree), column));
 }
 
 int TfrmMain::CursorRow() const
 {
-    const QModelIndex current = m_grid->currentIndex();
-    return current.isValid() ? current.row() : 0;
+    return m_view ? std::max(m_view->CursorRow(), 0) : 0;
 }
 
 void TfrmMain::PlaceCursor(int row, bool scrollToBottom)
 {
-    if (m_rows.empty())
+    if (!m_view || m_view->Rows().Count() == 0)
         return;
-    row = std::clamp(row, 0, static_cast<int>(m_rows.size()) - 1);
-    const QModelIndex index = m_gridModel->index(row, 0);
-    m_grid->setCurrentIndex(index);
-    if (scrollToBottom)
-        m_grid->scrollTo(index, QAbstractItemView::PositionAtBottom);
-    else
-        m_grid->scrollToTop();
+    m_view->Select(row, 0);
+    // At the bottom: the cursor row is the last one in sight.
+    const int placed = std::max(m_grid->CurrentRow(), 0);
+    m_grid->SetTopRow(scrollToBottom ? std::max(placed - m_grid->VisibleRowCount() + 1, 0) : 0);
+}
+
+void TfrmMain::ConnectLedgerView()
+{
+    m_view->SetWindowPopupActions(m_gridPopup);
+    m_view->SetCommandHook([this](const TLedgerKeyResult& decision, int row, int column) {
+        return LedgerCommand(decision, row, column);
+    });
+    m_view->SetLinkHook([this](int, int, const TLedgerLink& link) { LedgerLink(link); });
+    // Cell editing and the row commands hook in through SetEditHook, the
+    // popup's commands through SetPopupHook; until they do, the view
+    // swallows the keys that belong to them.
+}
+
+bool TfrmMain::LedgerCommand(const TLedgerKeyResult& decision, int, int)
+{
+    switch (decision.action) {
+    case TLedgerKeyAction::PreviousMonth:
+        PreviousMonth();
+        return true;
+    case TLedgerKeyAction::NextMonth:
+        NextMonth();
+        return true;
+    case TLedgerKeyAction::DayMemo:
+    case TLedgerKeyAction::WithdrawalDetail:
+    case TLedgerKeyAction::ConsistencyCheck:
+        statusBar()->showMessage(Q(kNotBuiltStatus));
+        return true;
+    default:
+        return decision.consumed;
+    }
+}
+
+void TfrmMain::LedgerLink(const TLedgerLink& link)
+{
+    using Kind = TLedgerLink::Kind;
+    switch (link.kind) {
+    case Kind::UnmatchedBalance:
+        // Stands in for the balance mismatch dialog.
+        m_services.prompts->MessageDialog(kUnmatchedBalanceHint, MsgType::Information, Btn::OK, 0, 0);
+        break;
+    case Kind::OldWithdrawal:
+        m_services.prompts->MessageDialog(kOldWithdrawalDetailError, MsgType::Error, Btn::OK, 0, 0);
+        break;
+    case Kind::DayMemo:
+    case Kind::Label:
+    case Kind::WithdrawalDetail:
+        statusBar()->showMessage(Q(kNotBuiltStatus));
+        break;
+    case Kind::CreditPopup:
+    case Kind::None:
+        break;
+    }
 }
 
 void TfrmMain::UpdateMonthButtons()
@@ -630,15 +656,13 @@ void TfrmMain::GoToDate(double date, bool switchToLedger)
         return;
     const TYearMonth ym = YearMonthOfDay(date);
     ShowMonth(ym.year, ym.month, false);
-    int row = RowForDate(m_rows, date);
-    const int column = std::max(m_grid->currentIndex().column(), 0);
-    if (row < 0) {
-        row = FirstFreeRow(m_rows, false);
-        m_grid->setCurrentIndex(m_gridModel->index(row, 0));
-    } else {
-        m_grid->setCurrentIndex(m_gridModel->index(row, column));
-    }
-    m_grid->scrollTo(m_grid->currentIndex());
+    if (!m_view)
+        return;
+    const int row = LedgerRowForDate(m_view->Rows(), date);
+    if (row < 0)
+        m_view->Select(m_view->Rows().FirstFreeRow(false), 0);
+    else
+        m_view->Select(row, std::max(m_grid->CurrentColumn(), 0));
     if (switchToLedger)
         ShowPage(TMainPage::Ledger);
     m_grid->viewport()->update();
@@ -646,10 +670,8 @@ void TfrmMain::GoToDate(double date, bool switchToLedger)
 
 void TfrmMain::SelectEntry(const TORZA_Item* entry)
 {
-    const int row = std::max(RowOfEntry(m_rows, entry), 0);
-    const int column = std::max(m_grid->currentIndex().column(), 0);
-    if (!m_rows.empty())
-        m_grid->setCurrentIndex(m_gridModel->index(row, column));
+    if (m_view)
+        m_view->Select(std::max(m_view->Rows().RowOf(entry), 0), std::max(m_grid->CurrentColumn(), 0));
 }
 
 void TfrmMain::ShowEntry(const TORZA_Item* entry)
@@ -708,8 +730,10 @@ void TfrmMain::PreviousMonth()
     const TYearMonth displayed = m_book->CurrentMonth();
     if (!CanShowPreviousMonth(displayed))
         return;
-    m_gridModel->setRowCount(0);
-    m_rows.clear();
+    if (m_grid->IsEditing())
+        m_grid->CommitCurrentEdit();
+    if (m_view)
+        m_view->Clear();
     const TYearMonth previous = displayed.Previous();
     ShowMonth(previous.year, previous.month, true);
     m_grid->setFocus();
@@ -722,8 +746,10 @@ void TfrmMain::NextMonth()
 {
     if (!m_book || !OnLedgerPage() || !Action("menuNextMonth")->isEnabled())
         return;
-    m_gridModel->setRowCount(0);
-    m_rows.clear();
+    if (m_grid->IsEditing())
+        m_grid->CommitCurrentEdit();
+    if (m_view)
+        m_view->Clear();
     const TYearMonth next = m_book->CurrentMonth().Next();
     ShowMonth(next.year, next.month, true);
     m_grid->setFocus();
@@ -733,7 +759,7 @@ void TfrmMain::JumpToDate()
 {
     if (!m_book || !OnLedgerPage())
         return;
-    TfrmJump dialog(this, m_book->CurrentMonth(), ProposedDayAt(m_rows, CursorRow()),
+    TfrmJump dialog(this, m_book->CurrentMonth(), m_view ? LedgerProposedDay(m_view->Rows(), CursorRow()) : 1,
                     m_book->Today());
     if (dialog.exec() == QDialog::Accepted)
         GoToDate(dialog.ChosenDate(), false);
@@ -936,6 +962,8 @@ bool TfrmMain::CloseQuery()
         options.CMIMH = memoSizes[1];
         m_book->MarkChanged();
     }
+    StoreWindowSize(*m_book, *this, "main");
+    StoreColumnWidths(*m_book, *m_grid, "maingrid", kLedgerColumnNames);
     const bool collapsed = !m_memoPanel->isChecked();
     if (collapsed != options.CMIMC) {
         options.CMIMC = collapsed;
@@ -947,8 +975,8 @@ bool TfrmMain::CloseQuery()
 void TfrmMain::CloseBookView()
 {
     hide();
-    m_rows.clear();
-    m_gridModel->setRowCount(0);
+    if (m_view)
+        m_view->Clear();
     if (OnCloseBook)
         OnCloseBook(m_book);
 }
@@ -977,24 +1005,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool modified = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-        if (key->key() == Qt::Key_Left && modified) {
-            PreviousMonth();
-            return true;
-        }
-    } else if (watched == m_grid->viewport() && event->type() == QEvent::Wheel) {
-        // One row per notch, and no further than the rows there are.
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        QScrollBar* bar = m_grid->verticalScrollBar();
-        const int notch = wheel->angleDelta().y();
-        if (notch < 0 && bar->value() < bar->maximum())
-            bar->setValue(bar->value() + 1);
-        else if (notch > 0 && bar->value() > bar->minimum())
-            bar->setValue(bar->value() - 1);
-        return true;
-    } else if (watched == m_datePanel && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_datePanel && event->type() == QEvent::MouseButtonRelease) {
         JumpToDate();
         return true;
     } else if (watched == m_memo && event->type() == QEvent::FocusOut) {

@@ -7,12 +7,12 @@
 #include "books/ui/BookWindow.h"
 #include "core/YearMonth.h"
 #include "ledger/CommandTable.h"
-#include "ledger/EntryListModel.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +23,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
-class QStandardItemModel;
 class QTabWidget;
-class QTableView;
 class QTableWidget;
 class QToolBar;
 
@@ -34,8 +32,12 @@ namespace orza {
 class Help;
 class Prompts;
 class SettingsStore;
+class THtmlGrid;
+class TLedgerGridView;
 class TORZA_Book;
 class TfrmProgress;
+struct TLedgerKeyResult;
+struct TLedgerLink;
 struct TBackupSettings;
 
 // What the window reaches outside the book.
@@ -101,8 +103,10 @@ public:
 
     // ---- parts of the window, for the program's other windows and tests ----
     QAction* Action(std::string_view commandId) const;
-    QTableView* GridMain() const { return m_grid; }
-    const std::vector<TEntryRow>& GridRows() const { return m_rows; }
+    THtmlGrid* GridMain() const { return m_grid; }
+    // The ledger grid's rows and hooks; null before SetBook. Cell editing
+    // hooks in here (TLedgerGridView::SetEditHook).
+    TLedgerGridView* LedgerView() const { return m_view.get(); }
     int CursorRow() const;
     QTabWidget* Pages() const { return m_pages; }
     QLabel* DatePanel() const { return m_datePanel; }
@@ -131,7 +135,9 @@ private:
     void PageChanged();
     void Maintenance(const std::string& text);
     void PlaceCursor(int row, bool scrollToBottom);
-    void FillGrid();
+    void ConnectLedgerView();
+    bool LedgerCommand(const TLedgerKeyResult& decision, int row, int column);
+    void LedgerLink(const TLedgerLink& link);
     void UpdateMonthButtons();
     void StoreCommonMemo();
     void ApplyCommonMemoPanel();
@@ -180,13 +186,12 @@ private:
     QLabel* m_datePanel = nullptr;
     QLabel* m_infoPanel = nullptr;
     QSplitter* m_memoSplitter = nullptr;
-    QTableView* m_grid = nullptr;
-    QStandardItemModel* m_gridModel = nullptr;
+    THtmlGrid* m_grid = nullptr;
+    std::unique_ptr<TLedgerGridView> m_view;
     QGroupBox* m_memoPanel = nullptr;
     QPlainTextEdit* m_memo = nullptr;
     QLabel* m_balanceCaption = nullptr;
     QMenu* m_gridPopup = nullptr;
-    std::vector<TEntryRow> m_rows;
 };
 
 // The window factory the book selection window uses: a TfrmMain per opened

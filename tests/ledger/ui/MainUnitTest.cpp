@@ -6,14 +6,19 @@
 #include "core/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/CommandTable.h"
+#include "ledger/LedgerGridSource.h"
 #include "ledger/MonthView.h"
 #include "ledger/ui/FrmJump.h"
+#include "ledger/ui/LedgerGridView.h"
 #include "ledger/ui/MainUnit.h"
+#include "ledger/ui/SizeMemory.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/Help.h"
+#include "platform/MiniHtml.h"
 #include "platform/ScriptedPrompts.h"
 #include "platform/qt/HelpViewer.h"
+#include "platform/qt/HtmlGrid.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -72,17 +77,23 @@ struct Fixture {
         book->SetRecordedRange({2024, 2}, {2024, 3});
         book->SetChanged(false);
 
+        window = NewWindow(withBackupSettings);
+    }
+
+    std::unique_ptr<TfrmMain> NewWindow(bool withBackupSettings = true)
+    {
         TMainWindowServices windowServices;
         windowServices.prompts = &prompts;
         windowServices.help = &help;
         windowServices.backupSettings = withBackupSettings ? &backupSettings : nullptr;
         windowServices.autoBackupFolder = data.path().string();
         windowServices.controlKeyDown = [this] { return ctrlHeld; };
-        window = std::make_unique<TfrmMain>(windowServices);
-        window->OnCloseBook = [this](TORZA_Book* closed) {
+        auto created = std::make_unique<TfrmMain>(windowServices);
+        created->OnCloseBook = [this](TORZA_Book* closed) {
             QCOMPARE(closed, book.get());
             ++closedCalls;
         };
+        return created;
     }
 
     void Open()
@@ -108,7 +119,8 @@ struct Fixture {
 
     QString Cell(int row, int column) const
     {
-        return window->GridMain()->model()->index(row, column).data().toString();
+        const QString html = window->GridMain()->model()->index(row, column).data().toString();
+        return QString::fromStdString(MiniHtmlPlainText(html.toStdString()));
     }
 
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -139,8 +151,8 @@ private slots:
         QCOMPARE(f.window->SummaryGrid()->columnCount(), 6);
         QCOMPARE(f.window->SummaryGrid()->horizontalHeaderItem(4)->text(),
                  QStringLiteral("日記見出し"));
-        QCOMPARE(f.window->GridMain()->model()->headerData(2, Qt::Horizontal).toString(),
-                 QStringLiteral("内容"));
+        const QString header = f.window->GridMain()->model()->headerData(2, Qt::Horizontal).toString();
+        QCOMPARE(QString::fromStdString(MiniHtmlPlainText(header.toStdString())), QStringLiteral("内容"));
         QCOMPARE(f.window->GridMain()->columnWidth(2), 170);
 
         QCOMPARE(f.window->windowTitle(),
@@ -294,9 +306,32 @@ private slots:
     {
         Fixture f;
         f.Open();
+        // Sizes already remembered as they are change nothing.
+        StoreWindowSize(*f.book, *f.window, "main");
+        StoreColumnWidths(*f.book, *f.window->GridMain(), "maingrid",
+                          "date,shop,comment,income,expense,classification,account,balance");
+        f.book->SetChanged(false);
         QVERIFY(f.window->RequestClose());
         QVERIFY(f.prompts.asked().empty());
         QCOMPARE(f.closedCalls, 1);
+    }
+
+    void sizesAreStoredOnCloseAndRestoredWithTheBook()
+    {
+        Fixture f;
+        f.Open();
+        f.window->GridMain()->setColumnWidth(2, 240);
+        f.window->resize(700, 500);
+        // The new sizes are changes of the book: the save question comes.
+        f.prompts.AnswerDialog(Mr::Yes);
+        QVERIFY(f.window->RequestClose());
+        QCOMPARE(f.prompts.texts(), std::vector<std::string>{kSaveQuestion});
+
+        std::unique_ptr<TfrmMain> again = f.NewWindow();
+        again->SetBook(*f.book);
+        QCOMPARE(again->GridMain()->columnWidth(2), 240);
+        QCOMPARE(again->GridMain()->columnWidth(0), 50);
+        QCOMPARE(again->size(), QSize(700, 500));
     }
 
     void closeWithoutSavingDiscardsWithoutTheSaveQuestion()
@@ -414,6 +449,28 @@ private slots:
         // Without the run's backup settings the settings dialog is not offered.
         Fixture bare(false);
         QVERIFY(!bare.window->Action("mnAutoBackupOption")->isEnabled());
+    }
+
+    void ledgerLinksAndKeysReachTheWindow()
+    {
+        Fixture f;
+        f.Open();
+        QVERIFY(f.window->LedgerView());
+        QCOMPARE(f.window->GridMain()->objectName(), QStringLiteral("GridMain"));
+        TLedgerGridSource& source = f.window->LedgerView()->Source();
+        source.LinkClicked(0, kColBalance, kLinkUnmatchedBalance);
+        QCOMPARE(f.prompts.texts(), std::vector<std::string>{kUnmatchedBalanceHint});
+        source.LinkClicked(0, kColContent, kLinkOpenMemo);
+        QCOMPARE(f.window->statusBar()->currentMessage(), QStringLiteral("この機能は現在準備中です。"));
+        QCOMPARE(f.prompts.asked().size(), std::size_t{1});
+
+        // Shift+Right goes on a month; the cursor lands on row 0 there.
+        f.Key(Qt::Key_B, Qt::ControlModifier);
+        f.Key(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
+        f.Key(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 4}));
+        QCOMPARE(f.window->CursorRow(), 0);
     }
 
     void saveCommandFollowsAutoSaveAndRestoreRequestCloses()

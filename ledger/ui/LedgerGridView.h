@@ -1,0 +1,140 @@
+#pragma once
+// The ledger grid on screen: THtmlGrid over a TLedgerGridSource. Turns the
+// grid's key presses into ledger key decisions and carries out the cursor
+// moves, paints the ledger's decorations in the owner-draw hook, keeps the
+// source told of the cursor and the top row, sets the input-method hints per
+// column and shows the grid popup. What belongs to the window (month
+// changes, day memo, link targets) and to cell editing goes out through the
+// hooks below.
+
+#include "ledger/LedgerGridSource.h"
+#include "ledger/LedgerKeys.h"
+#include "ledger/LedgerOwnerDraw.h"
+#include "ledger/LedgerPopup.h"
+#include "platform/qt/HtmlGrid.h"
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+class QPainter;
+
+namespace orza {
+
+// ---- row look-ups of the window's cursor placements --------------------------
+
+// The first blank placeholder from the top: where the cursor waits in today's
+// month. 0 when there is none.
+int LedgerFirstBlankRow(const TLedgerRows& rows);
+// The row that shows a day: its first entry, or else the row just above the
+// first entry after it; -1 when neither exists.
+int LedgerRowForDate(const TLedgerRows& rows, double day);
+// The day of the month of the nearest dated row at or above `row`; 1 when
+// there is none.
+int LedgerProposedDay(const TLedgerRows& rows, int row);
+
+// ---- Qt to ledger terms ---------------------------------------------------------
+
+TLedgerKey LedgerKeyOf(const QKeyEvent& event);
+TLedgerModifiers LedgerModifiersOf(Qt::KeyboardModifiers modifiers);
+// The input-method hints for a cell of the column, starting from the current
+// ones: typing digits in the date and money columns, kana in the shop and
+// description columns; the balance column leaves them as they are.
+Qt::InputMethodHints LedgerInputHints(int column, Qt::InputMethodHints current);
+// Paints decorations over a cell; cell is the whole cell including its grid
+// lines on the right and bottom. Focus primitives are left out: the grid
+// draws its own focus rectangle.
+void PaintLedgerDrawOps(QPainter& painter, const QRect& cell, const std::vector<TLedgerDrawOp>& ops,
+                        const QColor& gridLine);
+
+class TLedgerGridView : public QObject {
+public:
+    // The grid shows the view's source from here on; the view must be
+    // destroyed before the grid (it unhooks itself).
+    TLedgerGridView(TORZA_Book& book, THtmlGrid& grid);
+    ~TLedgerGridView() override;
+    TLedgerGridView(const TLedgerGridView&) = delete;
+    TLedgerGridView& operator=(const TLedgerGridView&) = delete;
+
+    TLedgerGridSource& Source() { return m_source; }
+    const TLedgerRows& Rows() const { return m_source.Rows(); }
+    THtmlGrid* Grid() const { return m_grid.data(); }
+
+    // Refills from the month and keeps the cursor by the rows' rule; answers
+    // the cursor row.
+    int RefreshMonth(TORZA_Month* month);
+    // Drops every row (placeholders freed).
+    void Clear();
+
+    // A cursor placement by the program: the row goes through
+    // TLedgerRows::SelectRow, and no veto applies.
+    void Select(int row, int column);
+    // -1 while the grid has no cursor.
+    int CursorRow() const;
+    int CursorColumn() const;
+
+    // The grid popup for the row's entry; nothing shows for a row without
+    // one. creditOnly keeps only the card items. Answers whether it opened.
+    bool ShowPopup(int row, int column, bool creditOnly);
+    bool ShowPopupAt(int row, bool creditOnly, const QPoint& globalPosition);
+    QMenu* Popup() const { return m_popup.data(); }
+    // The window's own grid commands, listed after the entry's items.
+    void SetWindowPopupActions(QMenu* menu) { m_windowPopup = menu; }
+
+    // ---- hooks --------------------------------------------------------------
+    // A key decision the view does not carry out itself; answers whether the
+    // key is consumed. Unset: the decision's own consumed flag holds.
+    using ActionHook = std::function<bool(const TLedgerKeyResult& decision, int row, int column)>;
+    // Month keys, the day memo, the withdrawal detail, the consistency check.
+    void SetCommandHook(ActionHook hook) { m_commandHook = std::move(hook); }
+    // Cell editing and the row commands: every key decision while a cell is
+    // edited, and StartEdit, EditWithList, HideList, AdvanceFromAccount,
+    // MoveEntryUp/Down, ClearClassification, DeleteEntry and InsertRow.
+    void SetEditHook(ActionHook hook) { m_editHook = std::move(hook); }
+    // A double click (or a modified click) on a cell.
+    void SetMouseHook(std::function<void(TLedgerMouseAction, int row, int column)> hook)
+    {
+        m_mouseHook = std::move(hook);
+    }
+    // A clicked link; the credit popup is shown by the view itself.
+    void SetLinkHook(std::function<void(int row, int column, const TLedgerLink& link)> hook)
+    {
+        m_linkHook = std::move(hook);
+    }
+    void SetPopupHook(std::function<void(TLedgerPopupCommand command, int row)> hook)
+    {
+        m_popupHook = std::move(hook);
+    }
+    // After every cursor change (status tip, summary, toolbar).
+    void SetCursorHook(std::function<void(int row, int column)> hook) { m_cursorHook = std::move(hook); }
+
+    // Whether a decision belongs to the edit hook.
+    static bool IsEditAction(TLedgerKeyAction action);
+
+private:
+    bool OnKey(QKeyEvent* event);
+    bool Carry(const TLedgerKeyResult& decision, int row, int column);
+    void OnDraw(QPainter& painter, const QRect& inner, int row, int column);
+    void OnCursorChanged(int row, int column);
+    void ApplyInputHints(int column);
+    void FillPopup(const TORZA_Item& entry, int row, bool creditOnly);
+
+    TORZA_Book& m_book;
+    QPointer<THtmlGrid> m_grid;
+    TLedgerGridSource m_source;
+    QPointer<QMenu> m_popup;
+    QPointer<QMenu> m_windowPopup;
+    ActionHook m_commandHook;
+    ActionHook m_editHook;
+    std::function<void(TLedgerMouseAction, int, int)> m_mouseHook;
+    std::function<void(int, int, const TLedgerLink&)> m_linkHook;
+    std::function<void(TLedgerPopupCommand, int)> m_popupHook;
+    std::function<void(int, int)> m_cursorHook;
+};
+
+} // namespace orza
