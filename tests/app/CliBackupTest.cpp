@@ -3,18 +3,16 @@
 // damaged archives refused without touching the data folder.
 
 #include "resource/SampleBook.h"
+#include "app/CliRunner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace orza {
@@ -22,25 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFileBytes;
+using test::RunResult;
 using test::TempDir;
 using test::WriteFileBytes;
 
 const char* const kBookName = "小さな家計簿";
 const char* const kSampleName = "家計簿の入力サンプル";
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // Every file under root with its bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& root)
@@ -59,36 +44,14 @@ class CliBackupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* bin = std::getenv("ORZA_BIN_DIR"))
-            m_program = fs::path(bin) / "orza-cli";
-        else
-            m_program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "orza-cli";
+        m_program = test::CliProgram();
         ASSERT_TRUE(fs::exists(m_program)) << m_program;
         fs::create_directories(m_temp / "data");
         fs::copy(test::FixturesDir() / "cli" / kBookName, m_temp / "data" / kBookName,
                  fs::copy_options::recursive);
     }
 
-    RunResult Run(const std::vector<std::string>& args)
-    {
-        std::string command = Quote(m_program.string());
-        for (const std::string& arg : args)
-            command += " " + Quote(arg);
-        const fs::path errFile = m_temp / "stderr.txt";
-        command += " 2>" + Quote(errFile.string());
-        RunResult result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return result;
-        std::array<char, 4096> buffer{};
-        std::size_t n = 0;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            result.out.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = ReadFileBytes(errFile);
-        return result;
-    }
+    RunResult Run(const std::vector<std::string>& args) { return test::RunCli(args, m_temp.path()); }
 
     // The entries of every month the book has, as the entries command lists
     // them.

@@ -1,17 +1,15 @@
 // orza-cli run as a program on a small stored book: the read commands against
 // their expected outputs, the exit codes of check, and the writing commands.
 
+#include "app/CliRunner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace orza {
@@ -19,61 +17,24 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFileBytes;
+using test::RunResult;
 using test::TempDir;
 using test::WriteFileBytes;
 
 const char* const kBookName = "小さな家計簿";
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The build folder; without ORZA_BIN_DIR the one this test program
-        // was built in (it sits in its "tests" folder).
-        if (const char* bin = std::getenv("ORZA_BIN_DIR"))
-            m_program = fs::path(bin) / "orza-cli";
-        else
-            m_program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "orza-cli";
+        m_program = test::CliProgram();
         ASSERT_TRUE(fs::exists(m_program)) << m_program;
         m_fixture = test::FixturesDir() / "cli";
         // Commands that write work on a copy.
         fs::copy(m_fixture / kBookName, m_temp / kBookName, fs::copy_options::recursive);
     }
 
-    RunResult Run(const std::vector<std::string>& args)
-    {
-        std::string command = Quote(m_program.string());
-        for (const std::string& arg : args)
-            command += " " + Quote(arg);
-        const fs::path errFile = m_temp / "stderr.txt";
-        command += " 2>" + Quote(errFile.string());
-        RunResult result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return result;
-        std::array<char, 4096> buffer{};
-        std::size_t n = 0;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            result.out.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = ReadFileBytes(errFile);
-        return result;
-    }
+    RunResult Run(const std::vector<std::string>& args) { return test::RunCli(args, m_temp.path()); }
 
     std::string Fixed() const { return (m_fixture / kBookName).string(); }
     std::string Copy() const { return (m_temp / kBookName).string(); }
