@@ -49,7 +49,8 @@ void TLedgerGridSource::SetCurrentCell(int row, int column)
 
 bool TLedgerGridSource::Editable(int row, int column) const
 {
-    return m_editingEnabled && m_rows.Object(row) && column != kColClassification && column != kColBalance;
+    return m_editingEnabled && m_rows.Object(row) && column <= m_lastEditableColumn &&
+           column != kColClassification && column != kColBalance;
 }
 
 TGridCell TLedgerGridSource::Cell(int row, int column) const
@@ -75,6 +76,11 @@ int TLedgerGridSource::ColumnWidth(int column) const
 bool TLedgerGridSource::BeginEdit(int row, int column)
 {
     return Editable(row, column);
+}
+
+bool TLedgerGridSource::CommitEdit(int row, int column, const std::string& text)
+{
+    return m_commitHandler && m_commitHandler(row, column, text);
 }
 
 void TLedgerGridSource::LinkClicked(int row, int column, const std::string& href)

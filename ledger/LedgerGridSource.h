@@ -8,6 +8,7 @@
 #include "platform/GridSource.h"
 
 #include <functional>
+#include <string>
 
 namespace orza {
 
@@ -37,6 +38,17 @@ public:
     // Cells of a row with an object take an editor (except the
     // classification and balance columns) once editing is enabled.
     void SetEditingEnabled(bool enabled) { m_editingEnabled = enabled; }
+    // Columns right of this one take no editor (while their own editing is
+    // not there yet).
+    void SetLastEditableColumn(int column) { m_lastEditableColumn = column; }
+    // Takes a committed editor text; answers whether the text was accepted.
+    // Unset: every commit is refused.
+    void SetCommitHandler(std::function<bool(int row, int column, const std::string& text)> handler)
+    {
+        m_commitHandler = std::move(handler);
+    }
+    // The rows were refilled by someone else (the editor): repaint them all.
+    void RowsRefilled() { NotifyChanged(); }
     // Called with the resolved target of a clicked link.
     void SetLinkHandler(std::function<void(int row, int column, const TLedgerLink& link)> handler)
     {
@@ -51,6 +63,7 @@ public:
     bool CanSelect(int row, int column) const override { return m_rows.CanSelect(row, column); }
     std::string EditText(int row, int column) const override { return m_cells.EditText(row, column); }
     bool BeginEdit(int row, int column) override;
+    bool CommitEdit(int row, int column, const std::string& text) override;
     void LinkClicked(int row, int column, const std::string& href) override;
     std::string LinkHint(int row, int column, const std::string& href) const override
     {
@@ -65,7 +78,9 @@ private:
     int m_currentRow = -1;
     int m_currentColumn = -1;
     bool m_editingEnabled = false;
+    int m_lastEditableColumn = kLedgerColumnCount - 1;
     std::function<void(int, int, const TLedgerLink&)> m_linkHandler;
+    std::function<bool(int, int, const std::string&)> m_commitHandler;
 };
 
 } // namespace orza

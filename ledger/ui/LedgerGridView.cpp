@@ -3,6 +3,7 @@
 #include "core/OrzaItem.h"
 #include "core/UOrzaMonth.h"
 #include "ledger/MonthView.h"
+#include "platform/Prompts.h"
 #include "platform/qt/HtmlGrid.h"
 
 #include <QAction>
@@ -283,6 +284,13 @@ bool TLedgerGridView::OnKey(QKeyEvent* event)
     const int row = CursorRow();
     const int column = CursorColumn();
     const bool editing = m_grid->IsEditing();
+    // The menu's undo command is not offered while the other row commands
+    // are missing, so the grid takes the key itself; an open editor keeps
+    // its own undo.
+    if (!editing && m_editor && event->matches(QKeySequence::Undo)) {
+        Undo();
+        return true;
+    }
     const TLedgerKeyResult decision = LedgerKeyDecision(Rows(), LedgerKeyOf(*event),
                                                         LedgerModifiersOf(event->modifiers()), row, column, editing);
     if (editing)
@@ -399,7 +407,7 @@ void TLedgerGridView::FillPopup(const TORZA_Item& entry, int row, bool creditOnl
             continue;
         }
         QAction* action = m_popup->addAction(Q(item.caption));
-        action->setEnabled(item.enabled);
+        action->setEnabled(item.enabled || (item.command == TLedgerPopupCommand::DeleteRow && m_editor));
         const TLedgerPopupCommand command = item.command;
         connect(action, &QAction::triggered, this, [this, command, row] {
             if (m_popupHook)
@@ -410,6 +418,114 @@ void TLedgerGridView::FillPopup(const TORZA_Item& entry, int row, bool creditOnl
         m_popup->addSeparator();
         m_popup->addActions(m_windowPopup->actions());
     }
+}
+
+// ---- cell editing ---------------------------------------------------------------
+
+void TLedgerGridView::EnableEditing(Prompts& prompts)
+{
+    m_editor = std::make_unique<TLedgerEditor>(m_book, m_source.Rows(), &prompts);
+    // The classification chooser and the account list come later.
+    m_source.SetLastEditableColumn(kColExpense);
+    m_source.SetEditingEnabled(true);
+    m_source.SetCommitHandler(
+        [this](int row, int column, const std::string& text) { return OnCommit(row, column, text); });
+    m_source.RowsRefilled();
+}
+
+bool TLedgerGridView::StartEdit(int row, int column)
+{
+    if (!m_grid || !m_editor || column < kColDate || column > kColExpense)
+        return false;
+    return m_grid->StartEdit(row, column);
+}
+
+bool TLedgerGridView::DeleteRow(int row)
+{
+    if (!m_grid || !m_editor || row < 0 || row >= Rows().Count())
+        return false;
+    if (m_grid->IsEditing())
+        m_grid->CancelCurrentEdit();
+    const int column = std::max(CursorColumn(), 0);
+    // The editor refills the rows whether or not the entry went.
+    const bool deleted = m_editor->DeleteRow(row);
+    Changed(row, column, 0);
+    return deleted;
+}
+
+bool TLedgerGridView::Undo()
+{
+    if (!m_grid || !m_editor)
+        return false;
+    if (m_grid->IsEditing())
+        m_grid->CancelCurrentEdit();
+    const int row = std::max(CursorRow(), 0);
+    const int column = std::max(CursorColumn(), 0);
+    if (!m_editor->Undo())
+        return false;
+    Changed(row, column, 0);
+    return true;
+}
+
+bool TLedgerGridView::CarryEdit(const TLedgerKeyResult& decision, int row, int column)
+{
+    using A = TLedgerKeyAction;
+    if (!m_grid)
+        return false;
+    switch (decision.action) {
+    case A::StartEdit:
+    case A::EditWithList:
+        // No drop-down lists yet: the plain editor opens. An Enter that is
+        // not consumed finds the editor open and goes no further.
+        StartEdit(row, column);
+        return decision.consumed;
+    case A::TabAsEnter:
+        // The commit places the cursor; the grid's own Tab step would move
+        // it once more.
+        if (m_grid->IsEditing())
+            m_grid->CommitCurrentEdit();
+        return true;
+    case A::HideList:
+        if (m_grid->IsDropDownVisible())
+            m_grid->HideDropDown();
+        return decision.consumed;
+    case A::DeleteEntry:
+        DeleteRow(row);
+        return true;
+    default:
+        // ListKey without a list leaves Up and Down to the grid (commit and
+        // step); the row commands not built yet swallow their keys.
+        return decision.consumed;
+    }
+}
+
+bool TLedgerGridView::OnCommit(int row, int column, const std::string& text)
+{
+    if (!m_editor || column < kColDate || column > kColExpense)
+        return false;
+    const TORZA_Month* shown = Rows().Month();
+    // The editor shows its own messages through the prompts it was given.
+    const TCommitResult result = m_editor->CommitCell(row, column, text);
+    // Nothing shows the learned lists yet.
+    m_editor->ResetListsChanged();
+    if (result.newRow >= 0) {
+        Changed(result.newRow, result.newColumn, 0);
+        return result.accepted;
+    }
+    double movedTo = 0;
+    if (result.accepted && column == kColDate && shown)
+        movedTo = ParseLedgerDate(text, shown->Year(), shown->Month());
+    Changed(row, column, movedTo);
+    return result.accepted;
+}
+
+void TLedgerGridView::Changed(int row, int column, double movedTo)
+{
+    m_source.RowsRefilled();
+    if (m_grid && Rows().Count() > 0)
+        m_grid->SetCurrentCell(std::clamp(row, 0, Rows().Count() - 1), std::clamp(column, 0, kLedgerColumnCount - 1));
+    if (m_changeHook)
+        m_changeHook(movedTo);
 }
 
 } // namespace orza

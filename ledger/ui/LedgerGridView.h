@@ -7,6 +7,7 @@
 // changes, day memo, link targets) and to cell editing goes out through the
 // hooks below.
 
+#include "ledger/LedgerEdit.h"
 #include "ledger/LedgerGridSource.h"
 #include "ledger/LedgerKeys.h"
 #include "ledger/LedgerOwnerDraw.h"
@@ -25,6 +26,8 @@ class QKeyEvent;
 class QPainter;
 
 namespace orza {
+
+class Prompts;
 
 // ---- row look-ups of the window's cursor placements --------------------------
 
@@ -86,6 +89,26 @@ public:
     // The window's own grid commands, listed after the entry's items.
     void SetWindowPopupActions(QMenu* menu) { m_windowPopup = menu; }
 
+    // ---- cell editing ---------------------------------------------------------
+    // From here on the cells of the date, shop, description and amount
+    // columns take an editor whose text goes to the book through
+    // TLedgerEditor; prompts shows its messages and asks its questions.
+    void EnableEditing(Prompts& prompts);
+    bool EditingEnabled() const { return m_editor != nullptr; }
+    // Opens the editor of a cell; false when the cell takes none.
+    bool StartEdit(int row, int column);
+    // The delete command on a row, with its questions; true when deleted.
+    bool DeleteRow(int row);
+    // Takes back the book's last change; false (and a beep) when none is left.
+    bool Undo();
+    // Carries out the edit decisions the view knows (the window's edit hook
+    // hands them here); answers whether the key is consumed.
+    bool CarryEdit(const TLedgerKeyResult& decision, int row, int column);
+    // After every change the editor made to the book, once the rows are
+    // shown again and the cursor placed. movedTo is the new date of an entry
+    // that left the shown month, 0 otherwise.
+    void SetChangeHook(std::function<void(double movedTo)> hook) { m_changeHook = std::move(hook); }
+
     // ---- hooks --------------------------------------------------------------
     // A key decision the view does not carry out itself; answers whether the
     // key is consumed. Unset: the decision's own consumed flag holds.
@@ -123,6 +146,8 @@ private:
     void OnCursorChanged(int row, int column);
     void ApplyInputHints(int column);
     void FillPopup(const TORZA_Item& entry, int row, bool creditOnly);
+    bool OnCommit(int row, int column, const std::string& text);
+    void Changed(int row, int column, double movedTo);
 
     TORZA_Book& m_book;
     QPointer<THtmlGrid> m_grid;
@@ -135,6 +160,8 @@ private:
     std::function<void(int, int, const TLedgerLink&)> m_linkHook;
     std::function<void(TLedgerPopupCommand, int)> m_popupHook;
     std::function<void(int, int)> m_cursorHook;
+    std::function<void(double)> m_changeHook;
+    std::unique_ptr<TLedgerEditor> m_editor;
 };
 
 } // namespace orza

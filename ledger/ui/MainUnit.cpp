@@ -385,6 +385,16 @@ void TfrmMain::ConnectCommands()
     Run("menuNextMonth", [this] { NextMonth(); });
     Run("menuJump", [this] { JumpToDate(); });
     Run("N39", [this] { ToggleLeftPane(); });
+    // Wired ahead: these stay disabled until every row command is built;
+    // the grid's Delete and Ctrl+Z keys work meanwhile.
+    Run("menuDelete", [this] {
+        if (m_view && OnLedgerPage())
+            m_view->DeleteRow(m_view->CursorRow());
+    });
+    Run("mnUndo", [this] {
+        if (m_view && OnLedgerPage())
+            m_view->Undo();
+    });
     const std::array<std::pair<const char*, TMainPage>, 7> modes{{
         {"mnModeInputKakeibo", TMainPage::Ledger},
         {"mnModeReport", TMainPage::Report},
@@ -597,9 +607,27 @@ void TfrmMain::ConnectLedgerView()
         return LedgerCommand(decision, row, column);
     });
     m_view->SetLinkHook([this](int, int, const TLedgerLink& link) { LedgerLink(link); });
-    // Cell editing and the row commands hook in through SetEditHook, the
-    // popup's commands through SetPopupHook; until they do, the view
-    // swallows the keys that belong to them.
+    if (!m_book || m_book->ReadOnly())
+        return;
+    m_view->EnableEditing(*m_services.prompts);
+    m_view->SetEditHook([this](const TLedgerKeyResult& decision, int row, int column) {
+        return m_view->CarryEdit(decision, row, column);
+    });
+    m_view->SetMouseHook([this](TLedgerMouseAction action, int row, int column) {
+        if (action == TLedgerMouseAction::StartEdit || action == TLedgerMouseAction::EditWithList)
+            m_view->StartEdit(row, column);
+    });
+    m_view->SetPopupHook([this](TLedgerPopupCommand command, int row) {
+        if (command == TLedgerPopupCommand::DeleteRow)
+            m_view->DeleteRow(row);
+    });
+    m_view->SetChangeHook([this](double movedTo) {
+        // An entry dated into another month is followed there.
+        if (movedTo > 0)
+            GoToDate(movedTo, false);
+        UpdateTitle();
+        UpdateMonthButtons();
+    });
 }
 
 bool TfrmMain::LedgerCommand(const TLedgerKeyResult& decision, int, int)
