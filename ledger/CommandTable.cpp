@@ -34,8 +34,8 @@ const std::vector<TCommand> kCommands{
     {"menuInsert", "tbInsert", "popInsert", "カーソル位置に行を挿入(&I)    Ins", "Ins", M::Edit,
      F::RowEditing},
     {"menuDelete", "tbDelete", "popDelete", "カーソル行を削除(&D)       Del", "Del", M::Edit,
-     F::RowEditing},
-    {"mnUndo", "", "", "元に戻す (&U)", "Ctrl+Z", M::Edit, F::RowEditing},
+     F::RowDelete},
+    {"mnUndo", "", "", "元に戻す (&U)", "Ctrl+Z", M::Edit, F::RowDelete},
     {"tbUP", "tbUP", "", "同じ日付内で選択行を上に移動 ( [Shift] + ↑ )", "Shift+Up",
      M::ToolbarOnly, F::RowEditing},
     {"tbDown", "tbDown", "", "同じ日付内で選択行を下に移動 ( [Shift] + ↓ )", "Shift+Down",
@@ -160,6 +160,7 @@ bool FeatureBuilt(TCommandFeature feature)
     case F::Help:
     case F::HomePage:
     case F::Password:
+    case F::RowDelete:
         return true;
     // The settings dialog is offered when the window is given one; see the
     // main window.

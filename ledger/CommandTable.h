@@ -41,7 +41,8 @@ enum class TCommandFeature {
     Print,
     StartMonth,
     Password,
-    RowEditing,    // copy, paste, insert, delete, undo, move within a day
+    RowEditing,    // copy, paste, insert, move within a day
+    RowDelete,     // delete the cursor row, undo
     Calendar,      // the separate calendar window
     Search,
     DayMemo,

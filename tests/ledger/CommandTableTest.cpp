@@ -139,11 +139,11 @@ TEST(CommandTable, OnlyBuiltFeaturesAreOffered)
 {
     for (TCommandFeature built : {TCommandFeature::MonthView, TCommandFeature::BookFiles,
                                   TCommandFeature::HostEvents, TCommandFeature::Backup,
-                                  TCommandFeature::Password,
+                                  TCommandFeature::Password, TCommandFeature::RowDelete,
                                   TCommandFeature::Help})
         EXPECT_TRUE(FeatureBuilt(built));
     for (const char* id : {"mnImport", "menuCSVSave", "menuStartYear", "mnPrint",
-                           "menuCopy", "mnUndo", "tbUP", "menuSearch", "M1", "mnShowChart", "N14",
+                           "menuCopy", "menuPaste", "tbUP", "menuSearch", "M1", "mnShowChart", "N14",
                            "mnAdjustBalance", "N17", "mnAddNewTags", "menuOption",
                            "mnEditShopEntry", "mnOpenReminderSettings", "mnShowCalender",
                            "pmnShowCresitTransactionDetail"}) {
