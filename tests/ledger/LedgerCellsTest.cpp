@@ -170,7 +170,7 @@ TEST_F(LedgerCellsTest, CardEntriesCarryTheirLinksAndColours)
     const std::string font = "<font size=\"9\"><a href=\"";
     const std::string detail = font + kLinkWithdrawalDetail + "\">";
     const std::string method = font + kLinkPaymentMethod + "\">";
-    TORZA_CreditCard* card = m_card;
+    // Each case runs on a fresh book: the card is the current book's.
     const Case cases[] = {
         {1, [](TORZA_Item& e) { e.SetSettlementId(9); }, "[一括]", kLedgerGridColour, K::CreditPopup},
         {1, [](TORZA_Item& e) { e.SetSettlementId(9); e.SetRevolving(true); }, "[リボ]", kLedgerGridColour,
@@ -178,13 +178,13 @@ TEST_F(LedgerCellsTest, CardEntriesCarryTheirLinksAndColours)
         {1, [](TORZA_Item& e) { e.SetSettlementId(9); e.SetInstallmentCount(3); }, "[3回払い]",
          kLedgerGridColour, K::CreditPopup},
         {2, [](TORZA_Item& e) { e.SetSettlementId(0); }, "", kLedgerGridColour, K::CreditPopup},
-        {3, [card](TORZA_Item& e) { e.SetCard(nullptr); e.SetPurchaseId(0); e.SetSettleCard(card); e.SetSettlementId(9); },
+        {3, [this](TORZA_Item& e) { e.SetCard(nullptr); e.SetPurchaseId(0); e.SetSettleCard(m_card); e.SetSettlementId(9); },
          "[明細...]", 0xAAFFFF, K::WithdrawalDetail},
-        {4, [card](TORZA_Item& e) { e.SetCard(nullptr); e.SetPurchaseId(0); e.SetSettleCard(card); e.SetSettlementId(9); e.SetRevolvingAutoPay(true); },
+        {4, [this](TORZA_Item& e) { e.SetCard(nullptr); e.SetPurchaseId(0); e.SetSettleCard(m_card); e.SetSettlementId(9); e.SetRevolvingAutoPay(true); },
          "[リボ自動返済]", 0xAAFFFF, K::CreditPopup},
-        {5, [card](TORZA_Item& e) { e.SetCard(nullptr); e.SetPurchaseId(0); e.SetSettleCard(card); e.SetSettlementId(kOtherSettlementId); },
+        {5, [this](TORZA_Item& e) { e.SetCard(nullptr); e.SetPurchaseId(0); e.SetSettleCard(m_card); e.SetSettlementId(kOtherSettlementId); },
          "[カード任意返済]", 0xAAFFFF, K::CreditPopup},
-        {6, [card](TORZA_Item& e) { e.SetCard(nullptr); e.SetPurchaseId(0); e.SetSettleCard(card); e.SetSettlementId(kRevolvingSettlementId); },
+        {6, [this](TORZA_Item& e) { e.SetCard(nullptr); e.SetPurchaseId(0); e.SetSettleCard(m_card); e.SetSettlementId(kRevolvingSettlementId); },
          "[リボ任意返済]", 0xAAFFFF, K::CreditPopup},
         {7, [](TORZA_Item& e) { e.SetCard(nullptr); e.SetPurchaseId(0); e.SetSettlementId(-1); }, "",
          kLedgerGridColour, K::OldWithdrawal},
