@@ -322,14 +322,70 @@ int TLedgerEditor::Advance(int row, int column, int& nextColumn) const
     }
 }
 
+bool TLedgerEditor::IsOldCardPurchase(const TORZA_Item& entry) const
+{
+    // A purchase still waiting for its payment entry has no settlement yet
+    // either; only one that is not pending was settled the old way.
+    return entry.CreditRole() == 2 && !m_book.IsPendingPurchase(entry.PurchaseId());
+}
+
+std::vector<TLedgerPaymentChoice> TLedgerEditor::PaymentChoices() const
+{
+    std::vector<TLedgerPaymentChoice> choices;
+    const TORZA_Accounts& accounts = m_book.Accounts();
+    for (int i = 0; i < accounts.Count(); ++i) {
+        if (accounts[i].Enabled())
+            choices.push_back({accounts[i].Name(), &accounts[i], nullptr});
+    }
+    const TORZA_CreditCards& cards = m_book.CreditCards();
+    for (int i = 0; i < cards.Count(); ++i) {
+        if (cards[i].Enabled())
+            choices.push_back({std::string(kCardChoicePrefix) + cards[i].Name(), nullptr, &cards[i]});
+    }
+    return choices;
+}
+
 TCommitResult TLedgerEditor::CommitCell(int row, int column, std::string_view typed)
+{
+    if (column < kColDate || column > kColExpense) {
+        TCommitResult result;
+        result.newRow = row;
+        result.newColumn = column;
+        return result;
+    }
+    return Commit(row, column, typed, {});
+}
+
+TCommitResult TLedgerEditor::CommitClassification(int row, int classificationId)
+{
+    TPicked picked;
+    picked.classificationId = classificationId;
+    return Commit(row, kColClassification, {}, picked);
+}
+
+TCommitResult TLedgerEditor::CommitAccount(int row, TORZA_Account* account, TORZA_CreditCard* card)
+{
+    TPicked picked;
+    picked.account = account;
+    picked.card = card;
+    return Commit(row, kColAccount, {}, picked);
+}
+
+TCommitResult TLedgerEditor::Commit(int row, int column, std::string_view typed, const TPicked& picked)
 {
     TCommitResult result;
     result.newRow = row;
     result.newColumn = column;
     TORZA_Item* object = m_rows.Object(row);
     TORZA_Month* shown = m_rows.Month();
-    if (!object || !shown || column < kColDate || column > kColExpense)
+    if (!object || !shown || column < kColDate || column > kColAccount)
+        return result;
+    // An entry is paid from exactly one account or card, and files under a
+    // classification the book has (or none).
+    if (column == kColAccount && (picked.account == nullptr) == (picked.card == nullptr))
+        return result;
+    if (column == kColClassification && picked.classificationId != -1
+        && !m_book.Classifications().FindById(picked.classificationId))
         return result;
 
     // What is saved is CP932; fitting here makes the cell show what a reload
@@ -346,11 +402,11 @@ TCommitResult TLedgerEditor::CommitCell(int row, int column, std::string_view ty
     const int kind = current.CreditRole();
 
     if (current.GroupId() != 0 && current.InstallmentCount() > 0 && column != kColContent
-        && !(column == kColShop && current.IsGroupMember())) {
+        && column != kColClassification && !(column == kColShop && current.IsGroupMember())) {
         Show(result, kInstallmentEditError, 0);
         return result;
     }
-    if (current.IsGroupHeader() && column != kColDate && column != kColShop) {
+    if (current.IsGroupHeader() && column != kColDate && column != kColShop && column != kColAccount) {
         Show(result, kReceiptTotalEditError, 0);
         return result;
     }
@@ -391,7 +447,7 @@ TCommitResult TLedgerEditor::CommitCell(int row, int column, std::string_view ty
                     Show(result, kWithdrawalDateError, kHelpCardEntries);
                     return result;
                 }
-                if (kind == 2 && Ask(OldCardQuestion("日付"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
+                if (IsOldCardPurchase(current) && Ask(OldCardQuestion("日付"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
                     return result;
                 if (current.AutoFillId() >= 1 && Ask(kAutoFillDateQuestion, Btn::YesNo, 0) != Mr::Yes)
                     return result;
@@ -462,7 +518,7 @@ TCommitResult TLedgerEditor::CommitCell(int row, int column, std::string_view ty
                     Show(result, kRevolvingAmountWarning, 0);
                     return result;
                 }
-                if (kind == 2 && Ask(OldCardQuestion("金額"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
+                if (IsOldCardPurchase(current) && Ask(OldCardQuestion("金額"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
                     return result;
             }
             changed = true;
@@ -471,6 +527,26 @@ TCommitResult TLedgerEditor::CommitCell(int row, int column, std::string_view ty
         }
         break;
     }
+    case kColClassification:
+        edit.ClassificationId = picked.classificationId;
+        flags |= kEditClassification;
+        changed = true;
+        break;
+    case kColAccount:
+        if (picked.account == current.Account() && picked.card == current.Card())
+            break;
+        if (!blank) {
+            if ((kind == 3 || kind == 4)
+                && Ask(kWithdrawalAccountQuestion, kYesNoHelp, kHelpCardEntries) != Mr::Yes)
+                return result;
+            if (IsOldCardPurchase(current) && Ask(OldCardQuestion("口座"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
+                return result;
+        }
+        edit.Account = picked.account;
+        edit.Card = picked.card;
+        flags |= kEditPayment;
+        changed = true;
+        break;
     default:
         break;
     }
@@ -533,13 +609,26 @@ TCommitResult TLedgerEditor::CommitCell(int row, int column, std::string_view ty
         }
     }
 
+    if (column == kColClassification) {
+        // The next time this description is typed, it files the same way.
+        const std::string key = Key(edit.Content);
+        const auto& removed = m_book.RemovedComments();
+        auto& map = m_book.DescriptionMap();
+        const std::int32_t* known = map.Find(key);
+        if (!key.empty() && std::find(removed.begin(), removed.end(), key) == removed.end()
+            && (!known || *known != edit.ClassificationId)) {
+            map.SetValue(key, edit.ClassificationId);
+            m_listsChanged = true;
+        }
+    }
+
     const bool keepBlankBelow = blank || (m_rows.Object(row + 1) && m_rows.IsBlank(row + 1));
     const TORZA_Item* anchor = blank && above && above->Date() <= edit.Date ? above : nullptr;
     const double oldDate = current.Date();
 
     m_book.BeginUndoStep();
     TORZA_Item* written = nullptr;
-    const bool receiptColumn = column == kColDate || column == kColShop;
+    const bool receiptColumn = column == kColDate || column == kColShop || column == kColAccount;
     if (entry && entry->IsGroupHeader() && receiptColumn) {
         written = m_book.ApplyEdit(entry, nullptr, true, edit, flags);
     } else if (entry && entry->IsGroupMember() && receiptColumn
@@ -666,11 +755,8 @@ bool TLedgerEditor::DeleteRow(int row)
     };
     switch (kind) {
     case 1:
-        if (!confirm(kCardPurchaseDeleteQuestion))
-            return false;
-        break;
     case 2:
-        if (!confirm(kOldCardPurchaseDeleteQuestion))
+        if (!confirm(IsOldCardPurchase(*entry) ? kOldCardPurchaseDeleteQuestion : kCardPurchaseDeleteQuestion))
             return false;
         break;
     case 3:

@@ -9,12 +9,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orza {
 
 class Prompts;
 class TLedgerRows;
+class TORZA_Account;
 class TORZA_Book;
+class TORZA_CreditCard;
 class TORZA_Item;
 
 // Messages of the editor.
@@ -28,6 +31,12 @@ inline constexpr const char* kReceiptTotalEditError =
 inline constexpr const char* kApplyToReceiptQuestion = "変更をレシート全体に適用しますか？";
 inline constexpr const char* kDeleteRowQuestion =
     "この行を削除してもよろしいですか？\r(複数行を一括して削除したい場合は検索機能が便利です)";
+inline constexpr const char* kWithdrawalAccountQuestion =
+    "この行はクレジットカードの自動引き落し記入です。ここで引き落し口座を\r"
+    "直接変更する事は可能ですが、あまりお勧めは出来ません。\r"
+    "引き落とし口座の変更は「クレジットカード設定」タブから行うように\r"
+    "して下さい。詳しくはヘルプを参照してください。\r口座の変更を行いますか？";
+inline constexpr const char* kCardChoicePrefix = "★";
 inline constexpr const char* kSameDateBalloon = "SameDateInput";
 inline constexpr const char* kSameStoreBalloon = "SameStoreInput";
 
@@ -45,6 +54,13 @@ struct TCommitResult {
     std::string balloon;
 };
 
+// An item of the account cell's drop-down list: an account, or a card.
+struct TLedgerPaymentChoice {
+    std::string text;
+    TORZA_Account* account = nullptr;
+    TORZA_CreditCard* card = nullptr;
+};
+
 // The date a text typed into the date cell stands for, with (year, month) the
 // displayed month: "15" is the day, "315" or "0315" month and day, "80315"
 // and "20080315" year, month and day; "3/15" and "2008/3/15" are read as the
@@ -60,6 +76,16 @@ public:
     // Commits the editor text of a cell of columns 0 to 4. The rows are
     // refilled afterwards (RefreshMonth) whenever an entry was written.
     TCommitResult CommitCell(int row, int column, std::string_view text);
+    // The classification picked in the chooser for the row; the entry's
+    // description is learned with it.
+    TCommitResult CommitClassification(int row, int classificationId);
+    // The account or card picked from the drop-down list (exactly one of the
+    // two is set); a card makes the entry a card purchase.
+    TCommitResult CommitAccount(int row, TORZA_Account* account, TORZA_CreditCard* card);
+
+    // The drop-down list of the account cell: the enabled accounts by name,
+    // then the enabled cards as "★" + name.
+    std::vector<TLedgerPaymentChoice> PaymentChoices() const;
 
     // The Delete command on a row, with its questions. True when an entry was
     // deleted; the rows are refilled either way.
@@ -74,6 +100,14 @@ public:
     void ResetListsChanged() { m_listsChanged = false; }
 
 private:
+    // What a commit carries besides the typed text.
+    struct TPicked {
+        int classificationId = -1;
+        TORZA_Account* account = nullptr;
+        TORZA_CreditCard* card = nullptr;
+    };
+    TCommitResult Commit(int row, int column, std::string_view typed, const TPicked& picked);
+    bool IsOldCardPurchase(const TORZA_Item& entry) const;
     int Ask(const std::string& text, int buttons, int helpContext);
     void Show(TCommitResult& result, const std::string& text, int helpContext);
     double AutomaticDate(int row, int column, std::string_view shop) const;

@@ -1,6 +1,7 @@
 // Committing ledger cells through the book engine: date forms, a new row
 // typed cell by cell with its input aids, consumption tax, amount recall,
-// mistyped amounts, undo and delete.
+// mistyped amounts, classification and account choices, card questions,
+// undo and delete.
 
 #include "ledger/LedgerEdit.h"
 
@@ -55,6 +56,23 @@ protected:
     }
 
     void Fill() { m_rows->Fill(m_month); }
+
+    // The month's closing balance under a key (an account ID or a card key).
+    Amount NetAtEnd(int key)
+    {
+        m_book->RecalcMonth({2024, 3});
+        const TORZA_IntlMoney* money = m_month->FinalBalances().Find(key);
+        return money ? money->Net(TORZA_Currencies::kYen) : 0;
+    }
+    int RowOf(const std::string& content) const
+    {
+        for (int r = 0; r < m_rows->Count(); ++r) {
+            const TORZA_Item* entry = m_rows->Entry(r);
+            if (entry && !entry->IsGroupHeader() && entry->Content() == content)
+                return r;
+        }
+        return -1;
+    }
     int FirstBlankRow() const { return m_rows->FirstFreeRow(false); }
 
     test::TempDir m_data;
@@ -297,6 +315,230 @@ TEST_F(LedgerEditTest, DeleteAsksFirstAndCanBeUndone)
     EXPECT_TRUE(m_editor->Undo());
     ASSERT_EQ(m_month->Count(), 2);
     EXPECT_EQ(m_rows->Entry(0)->Shop(), "店");
+}
+
+TEST_F(LedgerEditTest, ClassificationChoiceFilesTheEntryAndTeachesItsDescription)
+{
+    m_book->Classifications().CreateAt("食費", 500, PlaceMode::LastChild, nullptr);
+    m_book->Options().IgnoreAfter = "＠";
+    m_book->RemovedComments().push_back("品");
+    Add(4, "弁当屋", "のり弁当＠駅前", 500);
+    Add(4, "弁当屋", "品", 300);
+    Fill();
+    const int before = m_book->UndoList().Count();
+
+    TCommitResult result = m_editor->CommitClassification(RowOf("のり弁当＠駅前"), 500);
+    ASSERT_TRUE(result.accepted);
+    EXPECT_EQ(m_rows->Entry(RowOf("のり弁当＠駅前"))->ClassificationId(), 500);
+    EXPECT_EQ(m_book->DescriptionMap().GetValue("のり弁当"), 500); // the key, cut at "＠"
+    EXPECT_TRUE(m_editor->ListsChanged());
+    EXPECT_GT(m_book->UndoList().Count(), before);
+
+    // A removed description is filed but never learned again.
+    ASSERT_TRUE(m_editor->CommitClassification(RowOf("品"), 500).accepted);
+    EXPECT_FALSE(m_book->DescriptionMap().Contains("品"));
+
+    // A classification the book does not have writes nothing.
+    EXPECT_FALSE(m_editor->CommitClassification(RowOf("品"), 999).accepted);
+    EXPECT_EQ(m_rows->Entry(RowOf("品"))->ClassificationId(), 500);
+
+    EXPECT_TRUE(m_editor->Undo());
+    EXPECT_EQ(m_rows->Entry(RowOf("品"))->ClassificationId(), -1);
+    EXPECT_EQ(m_rows->Entry(RowOf("のり弁当＠駅前"))->ClassificationId(), 500);
+    EXPECT_TRUE(m_editor->Undo());
+    EXPECT_EQ(m_rows->Entry(RowOf("のり弁当＠駅前"))->ClassificationId(), -1);
+    EXPECT_EQ(m_book->UndoList().Count(), before);
+}
+
+TEST_F(LedgerEditTest, ClassificationOnABlankRowCarriesTheShopAndAccountAbove)
+{
+    m_book->Classifications().CreateAt("食費", 500, PlaceMode::LastChild, nullptr);
+    TORZA_Account& bank = m_book->Accounts().AddNew("銀行", m_book->DefaultCurrency());
+    Add(15, "店", "品", 500)->SetAccount(&bank);
+    Fill();
+
+    ASSERT_TRUE(m_editor->CommitClassification(FirstBlankRow(), 500).accepted);
+    const TORZA_Item* entry = nullptr;
+    for (int r = 0; r < m_rows->Count(); ++r) {
+        if (m_rows->Entry(r) && m_rows->Entry(r)->ClassificationId() == 500)
+            entry = m_rows->Entry(r);
+    }
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Date(), D(15));
+    EXPECT_EQ(entry->Shop(), "店");
+    EXPECT_EQ(entry->Account(), &bank);
+}
+
+TEST_F(LedgerEditTest, AccountChoiceMovesTheBalance)
+{
+    TORZA_Account* cash = m_book->Accounts().First();
+    TORZA_Account& bank = m_book->Accounts().AddNew("銀行", m_book->DefaultCurrency());
+    Add(4, "店", "品", 500);
+    Fill();
+    ASSERT_EQ(NetAtEnd(cash->AccountId()), -Yen(500));
+    const int before = m_book->UndoList().Count();
+
+    TCommitResult result = m_editor->CommitAccount(0, &bank, nullptr);
+    ASSERT_TRUE(result.accepted);
+    EXPECT_EQ(m_rows->Entry(0)->Account(), &bank);
+    EXPECT_EQ(NetAtEnd(cash->AccountId()), 0);
+    EXPECT_EQ(NetAtEnd(bank.AccountId()), -Yen(500));
+    EXPECT_TRUE(m_prompts.texts().empty());
+
+    // The same account again, or a choice naming neither or both, writes nothing.
+    const int after = m_book->UndoList().Count();
+    EXPECT_FALSE(m_editor->CommitAccount(0, &bank, nullptr).accepted);
+    EXPECT_FALSE(m_editor->CommitAccount(0, nullptr, nullptr).accepted);
+    TORZA_CreditCard& card = m_book->CreditCards().AddNew("カードA", &bank);
+    EXPECT_FALSE(m_editor->CommitAccount(0, cash, &card).accepted);
+    EXPECT_EQ(m_book->UndoList().Count(), after);
+
+    EXPECT_TRUE(m_editor->Undo());
+    EXPECT_EQ(m_rows->Entry(0)->Account(), cash);
+    EXPECT_EQ(NetAtEnd(cash->AccountId()), -Yen(500));
+    EXPECT_EQ(NetAtEnd(bank.AccountId()), 0);
+    EXPECT_EQ(m_book->UndoList().Count(), before);
+}
+
+TEST_F(LedgerEditTest, PaymentChoicesListEnabledAccountsThenCards)
+{
+    TORZA_Account& bank = m_book->Accounts().AddNew("銀行", m_book->DefaultCurrency());
+    m_book->Accounts().AddNew("旧口座", m_book->DefaultCurrency()).SetEnabled(false);
+    TORZA_CreditCard& card = m_book->CreditCards().AddNew("カードA", &bank);
+    m_book->CreditCards().AddNew("解約カード", &bank).SetEnabled(false);
+
+    const std::vector<TLedgerPaymentChoice> choices = m_editor->PaymentChoices();
+    ASSERT_EQ(choices.size(), 3u);
+    EXPECT_EQ(choices[0].text, "現金");
+    EXPECT_EQ(choices[0].account, m_book->Accounts().First());
+    EXPECT_EQ(choices[1].text, "銀行");
+    EXPECT_EQ(choices[1].account, &bank);
+    EXPECT_EQ(choices[2].text, "★カードA");
+    EXPECT_EQ(choices[2].card, &card);
+    EXPECT_EQ(choices[2].account, nullptr);
+}
+
+TEST_F(LedgerEditTest, ChoosingACardMakesACardPurchase)
+{
+    TORZA_Account& bank = m_book->Accounts().AddNew("銀行", m_book->DefaultCurrency());
+    TORZA_CreditCard& card = m_book->CreditCards().AddNew("カードA", &bank);
+    Add(4, "店", "品", 500);
+    Fill();
+
+    ASSERT_TRUE(m_editor->CommitAccount(0, nullptr, &card).accepted);
+    TORZA_Item* entry = m_rows->Entry(0);
+    EXPECT_EQ(entry->Card(), &card);
+    EXPECT_EQ(entry->Account(), nullptr);
+    EXPECT_TRUE(m_book->IsCardPurchase(*entry));
+    ASSERT_EQ(m_book->CreditUses().Count(), 1);
+    EXPECT_EQ(m_book->CreditUses()[0].purchaseId, entry->PurchaseId());
+    // The purchase leaves the cash account; the card owes it once settled.
+    EXPECT_EQ(NetAtEnd(m_book->Accounts().First()->AccountId()), 0);
+
+    // A purchase waiting for its payment is no old-version purchase: moving
+    // it back to cash, or deleting it, asks no question about old versions.
+    ASSERT_TRUE(m_editor->CommitAccount(0, m_book->Accounts().First(), nullptr).accepted);
+    EXPECT_TRUE(m_prompts.texts().empty());
+    EXPECT_TRUE(m_book->CreditUses().Empty());
+
+    EXPECT_TRUE(m_editor->Undo());
+    ASSERT_EQ(m_rows->Entry(0)->Card(), &card);
+    EXPECT_EQ(m_book->CreditUses().Count(), 1);
+
+    m_prompts.AnswerDialog(Mr::No);
+    EXPECT_FALSE(m_editor->DeleteRow(0));
+    ASSERT_EQ(m_prompts.texts().size(), 1u);
+    EXPECT_EQ(m_prompts.texts()[0], "このクレジットカードアイテムを削除すると、引き落し先の記入も\r"
+                                    "自動的に修正または削除されます。\r削除を続けてよろしいですか？");
+}
+
+TEST_F(LedgerEditTest, CardEntriesAskBeforeTheirAccountChanges)
+{
+    const std::string oldPurchaseQuestion =
+        "このクレジットカードアイテムは既に引き落し記入が行われていますが、\r"
+        "ver2.22以前のOrza家計簿で記入が行われているため、この行の口座を変更\r"
+        "しても引き落し先は自動的に変更されず、新たに別の引き落し記入が行われて\r"
+        "しまいますので、残高を合わせるために古い引き落し記入を手動で修正する\r"
+        "必要があります。詳しくはヘルプを参照してください。\r以上を了解の上、口座の変更を行いますか？";
+    TORZA_Account& bank = m_book->Accounts().AddNew("銀行", m_book->DefaultCurrency());
+    TORZA_Account& other = m_book->Accounts().AddNew("別銀行", m_book->DefaultCurrency());
+    TORZA_CreditCard& card = m_book->CreditCards().AddNew("カードA", &bank);
+
+    // A withdrawal from the card's settlement account.
+    auto withdrawal = std::make_unique<TORZA_Item>(&m_currencies);
+    withdrawal->SetDate(D(4));
+    withdrawal->SetContent("引き落し");
+    withdrawal->SetExpenseAmount(Yen(800));
+    withdrawal->SetAccount(&bank);
+    withdrawal->SetSettleCard(&card);
+    withdrawal->SetSettlementId(5);
+    ASSERT_EQ(m_book->Insert(nullptr, std::move(withdrawal))->CreditRole(), 3);
+    // A purchase whose settlement an old version wrote: not pending.
+    TORZA_Item* old = Add(5, "店", "古い買い物", 300);
+    old->SetAccount(nullptr);
+    old->SetCard(&card);
+    m_book->RegisterPurchase(*old);
+    m_book->CreditUses().RemovePurchase(old->PurchaseId());
+    ASSERT_EQ(old->CreditRole(), 2);
+
+    struct Case {
+        const char* content;
+        std::string question;
+    } const cases[] = {
+        {"引き落し", kWithdrawalAccountQuestion},
+        {"古い買い物", oldPurchaseQuestion},
+    };
+    for (const Case& c : cases) {
+        Fill();
+        const int row = RowOf(c.content);
+        ASSERT_GE(row, 0) << c.content;
+        const int before = m_book->UndoList().Count();
+        m_prompts.clear();
+        m_prompts.AnswerDialog(Mr::No);
+        TCommitResult refused = m_editor->CommitAccount(row, &other, nullptr);
+        EXPECT_FALSE(refused.accepted) << c.content;
+        ASSERT_EQ(m_prompts.texts().size(), 1u) << c.content;
+        EXPECT_EQ(m_prompts.texts()[0], c.question);
+        EXPECT_NE(m_rows->Entry(row)->Account(), &other);
+        EXPECT_EQ(m_book->UndoList().Count(), before);
+
+        m_prompts.AnswerDialog(Mr::Yes);
+        ASSERT_TRUE(m_editor->CommitAccount(row, &other, nullptr).accepted) << c.content;
+        EXPECT_EQ(m_rows->Entry(RowOf(c.content))->Account(), &other);
+    }
+}
+
+TEST_F(LedgerEditTest, ReceiptRowsTakeTheAccountForTheWholeReceiptButNoClassification)
+{
+    m_book->Classifications().CreateAt("食費", 500, PlaceMode::LastChild, nullptr);
+    TORZA_Account& bank = m_book->Accounts().AddNew("銀行", m_book->DefaultCurrency());
+    TORZA_Account& other = m_book->Accounts().AddNew("別銀行", m_book->DefaultCurrency());
+    Add(3, "スーパー", "パン", 100);
+    Add(3, "スーパー", "牛乳", 200);
+    Fill();
+    ASSERT_TRUE(m_rows->Entry(0)->IsGroupHeader());
+
+    TCommitResult refused = m_editor->CommitClassification(0, 500);
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.message, kReceiptTotalEditError);
+
+    // The total row: the whole receipt, without a question.
+    m_prompts.clear();
+    ASSERT_TRUE(m_editor->CommitAccount(0, &bank, nullptr).accepted);
+    EXPECT_TRUE(m_prompts.texts().empty());
+    EXPECT_EQ(m_rows->Entry(RowOf("パン"))->Account(), &bank);
+    EXPECT_EQ(m_rows->Entry(RowOf("牛乳"))->Account(), &bank);
+
+    // A detail row asks; Yes takes the whole receipt, in one undo step.
+    m_prompts.AnswerDialog(Mr::Yes);
+    ASSERT_TRUE(m_editor->CommitAccount(RowOf("パン"), &other, nullptr).accepted);
+    ASSERT_EQ(m_prompts.texts().size(), 1u);
+    EXPECT_EQ(m_prompts.texts()[0], kApplyToReceiptQuestion);
+    EXPECT_EQ(m_rows->Entry(RowOf("パン"))->Account(), &other);
+    EXPECT_EQ(m_rows->Entry(RowOf("牛乳"))->Account(), &other);
+    EXPECT_TRUE(m_editor->Undo());
+    EXPECT_EQ(m_rows->Entry(RowOf("パン"))->Account(), &bank);
+    EXPECT_EQ(m_rows->Entry(RowOf("牛乳"))->Account(), &bank);
 }
 
 } // namespace
