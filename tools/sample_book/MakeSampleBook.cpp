@@ -374,9 +374,7 @@ std::vector<std::string> ExpectedFileNames()
 {
     std::vector<std::string> names;
     for (TYearMonth ym = kFirstMonth; ym <= kLastMonth; ym = ym.Next()) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d%02d.oza", ym.year, ym.month);
-        names.emplace_back(name);
+        names.push_back(TORZA_Month::FileName(ym.year, ym.month));
     }
     for (const char* name : {kDescriptionListFileName, kInstallStampName, kSettingsFileName,
                              kShopListFileName})
