@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/Prompts.h"
+#include "tools/FixedRandom.h"
 
 #include <array>
 #include <cstdint>
@@ -30,31 +31,13 @@ struct SyntheticBookParams {
     std::uint64_t seed = 20240601;
 };
 
-// A small deterministic generator (SplitMix64).
-class SyntheticRandom {
-public:
-    explicit SyntheticRandom(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // 0 <= result < bound.
-    int Below(int bound) { return static_cast<int>(Next() % static_cast<std::uint64_t>(bound)); }
-    bool Chance(int percent) { return Below(100) < percent; }
-
-private:
-    std::uint64_t m_state;
-};
 
 // Builds the book's accounts, cards, classifications and entries in book and
 // saves it. False when the save failed.
 inline bool FillSyntheticBook(TORZA_Book& book, const SyntheticBookParams& params)
 {
     const TORZA_Currencies& currencies = book.Currencies();
-    SyntheticRandom random(params.seed);
+    TFixedRandom random(params.seed);
 
     // Open() gave the book its cash account and the default labels.
     TORZA_Account* cash = book.FirstAccount();

@@ -302,6 +302,27 @@ ArchiveError CheckArchive(std::istream& in)
     return ArchiveError::None;
 }
 
+bool BuildArchive(const FileOps& files, const fs::path& bookFolder, const TBackupHeader& header,
+                  const std::vector<std::string>& names, std::string& archive, std::string& error)
+{
+    archive = EncodeArchiveHeader(header);
+    for (const std::string& name : names) {
+        std::string bytes;
+        const FileResult read = files.ReadFile(bookFolder / fs::path(name), bytes);
+        if (!read) {
+            error = name + ": " + read.error;
+            return false;
+        }
+        if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+            error = name + " is too large for an archive";
+            return false;
+        }
+        archive += EncodeArchiveRecord({name, static_cast<std::int32_t>(bytes.size())});
+        archive += bytes;
+    }
+    return true;
+}
+
 TBackupWriteResult WriteBackupArchive(FileOps& files, const Clock& clock, const fs::path& bookFolder,
                                       const fs::path& targetFolder, const std::string& bookName,
                                       TYearMonth first, TYearMonth last)
@@ -344,21 +365,9 @@ TBackupWriteResult WriteBackupArchive(FileOps& files, const Clock& clock, const 
     header.CreatedAt = now;
     header.FileCount = static_cast<int>(stored.size());
 
-    std::string archive = EncodeArchiveHeader(header);
-    for (const std::string& name : stored) {
-        std::string bytes;
-        const FileResult read = files.ReadFile(bookFolder / fs::path(name), bytes);
-        if (!read) {
-            result.error = read.error;
-            return result;
-        }
-        if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-            result.error = name + " is too large for an archive";
-            return result;
-        }
-        archive += EncodeArchiveRecord({name, static_cast<std::int32_t>(bytes.size())});
-        archive += bytes;
-    }
+    std::string archive;
+    if (!BuildArchive(files, bookFolder, header, stored, archive, result.error))
+        return result;
 
     result.fileName = BackupFileName(now, bookName);
     const FileResult written = files.WriteFileAtomic(targetFolder / fs::path(result.fileName), archive);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace orza {
@@ -112,6 +113,13 @@ struct TBackupWriteResult {
     std::string fileName; // the archive's file name (without folder)
     std::string error;    // why it failed, for logs
 };
+
+// The archive's bytes: the header as given, then each named file of
+// bookFolder with its record, in the order given. False with error when a
+// file cannot be read or is too large for a record.
+bool BuildArchive(const FileOps& files, const std::filesystem::path& bookFolder,
+                  const TBackupHeader& header, const std::vector<std::string>& names,
+                  std::string& archive, std::string& error);
 
 // Packs every ".oza" file of bookFolder whose name fits the 30-byte slot, in
 // listing order, into a new archive in targetFolder (replacing one of the

@@ -65,7 +65,7 @@ void GrowMonth(TORZA_Book& book, TYearMonth ym)
     const int present = month ? month->Count() : 0;
     const int extra = kBigMonthEntries - present;
     const int days = DaysInMonth(ym.year, ym.month);
-    SyntheticRandom random(7);
+    TFixedRandom random(7);
     for (int i = 0; i < extra; ++i) {
         auto entry = std::make_unique<TORZA_Item>(&book.Currencies());
         entry->SetDate(MonthDayCount(ym.year, ym.month, 1 + (i * days) / extra));

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/Prompts.h"
+#include "tools/FixedRandom.h"
 
 #include <algorithm>
 #include <array>
@@ -42,31 +43,6 @@ constexpr int kSampleCreatorVersion = 508;
     std::fprintf(stderr, "make_sample_book: %s\n", text.c_str());
     std::exit(1);
 }
-
-// SplitMix64: small, fast and the same everywhere.
-class FixedRandom {
-public:
-    explicit FixedRandom(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // 0 <= result < bound.
-    int Below(int bound) { return static_cast<int>(Next() % static_cast<std::uint64_t>(bound)); }
-    bool Chance(int percent) { return Below(100) < percent; }
-    // value ± percent, in whole yen.
-    int Around(int value, int percent)
-    {
-        const int spread = value * percent / 100;
-        return spread > 0 ? value - spread + Below(2 * spread + 1) : value;
-    }
-
-private:
-    std::uint64_t m_state;
-};
 
 Amount Yen(int yen)
 {
@@ -364,7 +340,7 @@ private:
     }
 
     TORZA_Book& m_book;
-    FixedRandom m_random;
+    TFixedRandom m_random;
     TORZA_Account* m_cash = nullptr;
     TORZA_Account* m_bank = nullptr;
     TORZA_CreditCard* m_card = nullptr;
@@ -410,16 +386,13 @@ std::string MakeArchive(FileOps& files, const fs::path& bookFolder, double now)
     header.LastMonth = MonthDayCount(kLastMonth.year, kLastMonth.month, 1);
     header.CreatedAt = now;
     header.FileCount = static_cast<int>(names.size());
-    std::string archive = EncodeArchiveHeader(header);
     for (const std::string& name : names) {
         if (!IsArchivableFileName(name))
             Fail("not storable in an archive: " + name);
-        std::string bytes;
-        if (const FileResult read = files.ReadFile(bookFolder / name, bytes); !read)
-            Fail("cannot read " + name + ": " + read.error);
-        archive += EncodeArchiveRecord({name, static_cast<std::int32_t>(bytes.size())});
-        archive += bytes;
     }
+    std::string archive;
+    if (std::string error; !BuildArchive(files, bookFolder, header, names, archive, error))
+        Fail("cannot read " + error);
     return archive;
 }
 
