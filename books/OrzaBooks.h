@@ -11,6 +11,7 @@
 #include "books/BackupRestore.h"
 #include "core/OrzaBook.h"
 #include "core/OrzaCurrency.h"
+#include "core/OrzaCopyBuffer.h"
 #include "core/OrzaItem.h"
 #include "platform/Prompts.h"
 
@@ -191,7 +192,7 @@ private:
     // Declared before the books: a book's destructor takes its copies out of
     // the shared entry list.
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard;
+    TORZA_CopyBuffer m_clipboard;
     std::vector<std::unique_ptr<TORZA_Book>> m_books;
     // Books whose settings this program must never write (refused or
     // unreadable at open): they stay read-only even if saving is unblocked.

@@ -62,6 +62,13 @@ void TORZA_Categories::FillDefaults(TORZA_Categories& categories)
                       "趣味や旅行など、生活に必須ではない、ゆとりのある生活のための支出");
 }
 
+void TORZA_Categories::Move(int from, int to)
+{
+    auto item = std::move(m_items[static_cast<std::size_t>(from)]);
+    m_items.erase(m_items.begin() + from);
+    m_items.insert(m_items.begin() + to, std::move(item));
+}
+
 std::unique_ptr<TORZA_Category> TORZA_Categories::Take(const TORZA_Category* category)
 {
     auto it = std::find_if(m_items.begin(), m_items.end(),

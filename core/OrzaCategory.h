@@ -56,6 +56,9 @@ public:
     // Appends with the number as given (reading a stored list).
     TORZA_Category& Append(int catId, std::string catName, std::string catComment);
 
+    // Moves the category at from to position to (both in range).
+    void Move(int from, int to);
+
     // CatName of every category in list order, followed by kNoCategory when
     // withNone is set.
     std::vector<std::string> ChooserList(bool withNone) const;

@@ -161,6 +161,10 @@ bool FeatureBuilt(TCommandFeature feature)
     case F::HomePage:
     case F::Password:
     case F::RowDelete:
+    case F::RowEditing:
+    case F::Transfer:
+    case F::Labels:
+    case F::InputAssist:
         return true;
     // The settings dialog is offered when the window is given one; see the
     // main window.
@@ -169,18 +173,14 @@ bool FeatureBuilt(TCommandFeature feature)
     case F::Export:
     case F::Print:
     case F::StartMonth:
-    case F::RowEditing:
     case F::Calendar:
     case F::Search:
     case F::DayMemo:
     case F::Charts:
-    case F::Transfer:
     case F::BalanceAdjust:
     case F::Future:
     case F::Credit:
-    case F::Labels:
     case F::Options:
-    case F::InputAssist:
     case F::Reminder:
         return false;
     }

@@ -1,4 +1,5 @@
 #include "ledger/LedgerEdit.h"
+#include "ledger/SupportLists.h"
 
 #include "books/AmountExpression.h"
 #include "core/OrzaBook.h"
@@ -202,19 +203,7 @@ void TLedgerEditor::Show(TCommitResult& result, const std::string& text, int hel
 
 std::string TLedgerEditor::Key(std::string_view text) const
 {
-    std::size_t cut = text.size();
-    std::string_view stops = m_book.Options().IgnoreAfter;
-    while (!stops.empty()) {
-        const std::size_t end = stops.find_first_of("\r\n");
-        const std::string_view stop = stops.substr(0, end);
-        stops = end == std::string_view::npos ? std::string_view() : stops.substr(end + 1);
-        if (stop.empty())
-            continue;
-        const std::size_t at = text.find(stop);
-        if (at != std::string_view::npos && at < cut)
-            cut = at;
-    }
-    return std::string(text.substr(0, cut));
+    return InputAssistKey(text, m_book.Options().IgnoreAfter);
 }
 
 void TLedgerEditor::LearnShop(const std::string& shop)
@@ -356,6 +345,16 @@ TCommitResult TLedgerEditor::CommitCell(int row, int column, std::string_view ty
     return Commit(row, column, typed, {});
 }
 
+TCommitResult TLedgerEditor::CommitCalculatedAmount(int row, int column, Amount amount)
+{
+    if (column != kColIncome && column != kColExpense)
+        return CommitCell(row, column, {});
+    TPicked picked;
+    picked.calculated = true;
+    picked.amount = amount;
+    return Commit(row, column, {}, picked);
+}
+
 TCommitResult TLedgerEditor::CommitClassification(int row, int classificationId)
 {
     TPicked picked;
@@ -483,10 +482,10 @@ TCommitResult TLedgerEditor::Commit(int row, int column, std::string_view typed,
         break;
     case kColIncome:
     case kColExpense: {
-        std::string expression = StripThousandsSeparators(text);
+        std::string expression = picked.calculated ? std::string() : StripThousandsSeparators(text);
         if (expression.starts_with('='))
             expression.erase(0, 1);
-        Amount amount = 0;
+        Amount amount = picked.amount;
         const bool empty = expression.find_first_not_of(" \t") == std::string::npos;
         // A mistyped formula must not wipe the amount the user had: the cell
         // keeps it and nothing is written.
@@ -495,7 +494,9 @@ TCommitResult TLedgerEditor::Commit(int row, int column, std::string_view typed,
             return result;
         }
         const TORZA_Currency* currency = current.Currency();
-        if (m_book.Options().UseDecimalPoint && currency)
+        // Typed amounts count in minor units with UseDecimalPoint; the
+        // calculator's value is in currency units already.
+        if (m_book.Options().UseDecimalPoint && currency && !picked.calculated)
             amount = DivRoundHalfEven(amount, PowerOfTen(currency->Digits()));
         amount = RoundEntryAmount(currency, amount);
         const bool income = column == kColIncome;

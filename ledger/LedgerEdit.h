@@ -39,6 +39,12 @@ inline constexpr const char* kWithdrawalAccountQuestion =
 inline constexpr const char* kCardChoicePrefix = "★";
 inline constexpr const char* kSameDateBalloon = "SameDateInput";
 inline constexpr const char* kSameStoreBalloon = "SameStoreInput";
+inline constexpr const char* kSameDateBalloonText =
+    "同じ日付の入力を連続して行う場合、日付の入力は省略できます。";
+inline constexpr const char* kSameStoreBalloonText =
+    "同じお店の入力を連続して行う場合、お店の入力は省略して内容欄から記入できます。";
+// Both balloons open the help page on typing a day's entries.
+inline constexpr int kTypingHelpContext = 32;
 
 struct TCommitResult {
     // An entry was written (one undo step was recorded).
@@ -76,6 +82,9 @@ public:
     // Commits the editor text of a cell of columns 0 to 4. The rows are
     // refilled afterwards (RefreshMonth) whenever an entry was written.
     TCommitResult CommitCell(int row, int column, std::string_view text);
+    // The calculator's result for an amount cell (column 3 or 4): taken as
+    // the amount itself, with no formula remembered.
+    TCommitResult CommitCalculatedAmount(int row, int column, Amount amount);
     // The classification picked in the chooser for the row; the entry's
     // description is learned with it.
     TCommitResult CommitClassification(int row, int classificationId);
@@ -94,6 +103,10 @@ public:
     // Ctrl+Z: reverts the book's last undo step; beeps when there is none.
     bool Undo();
 
+    // The cell the cursor goes to after the cell (row, column) was done
+    // with; answers the row and sets nextColumn.
+    int Advance(int row, int column, int& nextColumn) const;
+
     // Shop or description key learning changed a list (the drop-down list
     // must be refilled); reset by the caller.
     bool ListsChanged() const { return m_listsChanged; }
@@ -105,6 +118,8 @@ private:
         int classificationId = -1;
         TORZA_Account* account = nullptr;
         TORZA_CreditCard* card = nullptr;
+        bool calculated = false;
+        Amount amount = 0;
     };
     TCommitResult Commit(int row, int column, std::string_view typed, const TPicked& picked);
     bool IsOldCardPurchase(const TORZA_Item& entry) const;
@@ -114,7 +129,6 @@ private:
     std::string Key(std::string_view text) const;
     void LearnShop(const std::string& shop);
     Amount TaxOfRowsAbove(int row, const std::string& shop, double date) const;
-    int Advance(int row, int column, int& nextColumn) const;
     void OfferTransfer(int row, TCommitResult& result);
 
     TORZA_Book& m_book;

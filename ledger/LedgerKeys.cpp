@@ -84,6 +84,28 @@ TLedgerKeyResult NextDate(const TLedgerRows& rows, int row, int column)
     return result;
 }
 
+// Typing on a cell that is not being edited: the classification column opens
+// the chooser (the key then picks by shortcut), the account column its list
+// without typing; elsewhere the grid starts the editor with the key.
+TLedgerKeyResult Typed(int column)
+{
+    if (column == kColClassification)
+        return Consumed(Action::OpenChooser);
+    if (column == kColAccount)
+        return Consumed(Action::EditWithList);
+    return {};
+}
+
+// Enter on an amount opens the calculator while the other amount column of
+// the row is zero (a blank row has no amounts at all).
+bool OtherAmountIsZero(const TLedgerRows& rows, int row, int column)
+{
+    const TORZA_Item* entry = rows.Object(row);
+    if (!entry)
+        return false;
+    return column == kColIncome ? entry->ExpenseAmount() == 0 : entry->IncomeAmount() == 0;
+}
+
 TLedgerKeyResult KeyWhileEditing(TLedgerKey key)
 {
     if (key == TLedgerKey::Up || key == TLedgerKey::Down)
@@ -147,6 +169,8 @@ TLedgerKeyResult LedgerKeyDecision(const TLedgerRows& rows, TLedgerKey key, TLed
             return Consumed(key == TLedgerKey::Left ? Action::PreviousMonth : Action::NextMonth);
         return {};
     case TLedgerKey::Enter:
+        if (column == kColClassification && !mods.shift && !mods.ctrl)
+            return Consumed(Action::OpenChooser);
         if (mods.shift) {
             if (!rows.IsDated(row) || row + 1 >= rows.Count())
                 return {};
@@ -157,16 +181,24 @@ TLedgerKeyResult LedgerKeyDecision(const TLedgerRows& rows, TLedgerKey key, TLed
             result.action = Action::EditWithList; // the editor still gets the key
             return result;
         }
+        if ((column == kColIncome || column == kColExpense) && OtherAmountIsZero(rows, row, column))
+            return Consumed(Action::OpenCalculator);
         return {};
     case TLedgerKey::D:
-        return mods.ctrl ? Consumed(Action::WithdrawalDetail) : TLedgerKeyResult{};
+        if (mods.ctrl)
+            return Consumed(Action::WithdrawalDetail);
+        return mods.alt ? TLedgerKeyResult{} : Typed(column);
     case TLedgerKey::Space:
-        return column == kColDate ? Consumed(Action::DayMemo) : TLedgerKeyResult{};
+        return column == kColDate ? Consumed(Action::DayMemo) : Typed(column);
+    case TLedgerKey::Typing:
+        return Typed(column);
     case TLedgerKey::Tab:
         return column == kColAccount && !mods.shift ? Consumed(Action::AdvanceFromAccount) : TLedgerKeyResult{};
     case TLedgerKey::Escape:
         return TakesList(column) ? Consumed(Action::HideList) : TLedgerKeyResult{};
     case TLedgerKey::ImeProcess:
+        if (column == kColClassification)
+            return Consumed(Action::OpenChooser);
         return TakesList(column) ? Consumed(Action::StartEdit) : TLedgerKeyResult{};
     case TLedgerKey::F5:
         return Consumed(Action::ConsistencyCheck);

@@ -13,6 +13,7 @@ enum class TLedgerKey {
     Up, Down, Left, Right, Home, End, Enter, Escape, Tab, Space,
     Delete, Insert, F5, F10, D,
     ImeProcess, // the key code 229 an input method sends while composing
+    Typing,     // a printable character without Ctrl or Alt, or F2
     Other,
 };
 
@@ -40,6 +41,8 @@ enum class TLedgerKeyAction {
     ClearClassification,
     DeleteEntry,
     InsertRow,
+    OpenChooser,         // the classification chooser under the cell
+    OpenCalculator,      // the calculator on the amount of the cell
     ListKey,             // while editing: the drop-down list takes Up and Down
     TabAsEnter,          // while editing: Tab ends the edit like Enter
 };

@@ -1,8 +1,13 @@
 #include "ledger/ui/LedgerGridView.h"
 
+#include "core/OrzaBook.h"
 #include "core/OrzaItem.h"
 #include "core/UOrzaMonth.h"
 #include "ledger/MonthView.h"
+#include "ledger/SupportLists.h"
+#include "ledger/ui/BalloonHint.h"
+#include "ledger/ui/FrmCopy.h"
+#include "ledger/ui/LabelMenus.h"
 #include "platform/Prompts.h"
 #include "platform/qt/HtmlGrid.h"
 
@@ -13,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -95,8 +101,14 @@ TLedgerKey LedgerKeyOf(const QKeyEvent& event)
     case Qt::Key_F5: return TLedgerKey::F5;
     case Qt::Key_F10: return TLedgerKey::F10;
     case Qt::Key_D: return TLedgerKey::D;
-    default: return TLedgerKey::Other;
+    case Qt::Key_F2: return TLedgerKey::Typing;
+    default: break;
     }
+    const QString text = event.text();
+    const bool commandKey = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!commandKey && !text.isEmpty() && text.at(0).isPrint())
+        return TLedgerKey::Typing;
+    return TLedgerKey::Other;
 }
 
 TLedgerModifiers LedgerModifiersOf(Qt::KeyboardModifiers modifiers)
@@ -183,6 +195,7 @@ TLedgerGridView::TLedgerGridView(TORZA_Book& book, THtmlGrid& grid)
     grid.SetSource(&m_source);
 
     grid.SetKeyHook([this](QKeyEvent* event) { return OnKey(event); });
+    grid.installEventFilter(this);
     grid.SetOwnerDraw(
         [this](QPainter& painter, const QRect& inner, int row, int column) { OnDraw(painter, inner, row, column); });
     m_source.SetLinkHandler([this](int row, int column, const TLedgerLink& link) {
@@ -195,6 +208,21 @@ TLedgerGridView::TLedgerGridView(TORZA_Book& book, THtmlGrid& grid)
     connect(&grid, &THtmlGrid::currentCellChanged, this,
             [this](int row, int column, int, int) { OnCursorChanged(row, column); });
     connect(&grid, &THtmlGrid::topRowChanged, this, [this](int row) { m_source.SetTopRow(row); });
+    connect(&grid, &THtmlGrid::editStarted, this, [this](int row, int column) {
+        // A date is typed as digits, with "-" for the old separator.
+        if (column == kColDate && m_grid && m_grid->Editor()) {
+            static const QRegularExpression dateKeys(QStringLiteral("[0-9-]*"));
+            m_grid->Editor()->setValidator(new QRegularExpressionValidator(dateKeys, m_grid->Editor()));
+        }
+        if (TakesList(column))
+            ShowList(row, column);
+    });
+    connect(&grid, &THtmlGrid::editorTextChanged, this, [this](int, int column, const QString& text) {
+        if (TakesList(column))
+            PlaceListTop(column, text);
+    });
+    connect(&grid, &THtmlGrid::dropDownChosen, this,
+            [this](int row, int column, int item) { OnListChosen(row, column, item); });
     connect(&grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (m_mouseHook && index.isValid())
             m_mouseHook(LedgerDoubleClick(index.column()), index.row(), index.column());
@@ -238,6 +266,8 @@ bool TLedgerGridView::IsEditAction(TLedgerKeyAction action)
     case A::ClearClassification:
     case A::DeleteEntry:
     case A::InsertRow:
+    case A::OpenChooser:
+    case A::OpenCalculator:
     case A::ListKey:
     case A::TabAsEnter:
         return true;
@@ -277,6 +307,28 @@ int TLedgerGridView::CursorColumn() const
     return m_grid ? m_grid->CurrentColumn() : -1;
 }
 
+bool TLedgerGridView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_grid || event->type() != QEvent::ShortcutOverride || !m_editor || m_grid->IsEditing())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    using A = TLedgerKeyAction;
+    const TLedgerKeyResult decision = LedgerKeyDecision(Rows(), LedgerKeyOf(*key), LedgerModifiersOf(key->modifiers()),
+                                                        CursorRow(), CursorColumn(), false);
+    switch (decision.action) {
+    case A::DeleteEntry:
+    case A::ClearClassification:
+    case A::InsertRow:
+    case A::MoveEntryUp:
+    case A::MoveEntryDown:
+        // Accepting the override hands the key to the grid as a key press.
+        key->accept();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TLedgerGridView::OnKey(QKeyEvent* event)
 {
     if (!m_grid)
@@ -284,6 +336,7 @@ bool TLedgerGridView::OnKey(QKeyEvent* event)
     const int row = CursorRow();
     const int column = CursorColumn();
     const bool editing = m_grid->IsEditing();
+    m_keyText = event->text();
     // The menu's undo command is not offered while the other row commands
     // are missing, so the grid takes the key itself; an open editor keeps
     // its own undo.
@@ -291,6 +344,11 @@ bool TLedgerGridView::OnKey(QKeyEvent* event)
         Undo();
         return true;
     }
+    // Only digits and "-" open the date cell's editor by typing.
+    if (!editing && column == kColDate && LedgerKeyOf(*event) != TLedgerKey::Space
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !m_keyText.isEmpty()
+        && m_keyText.at(0).isPrint() && !m_keyText.at(0).isDigit() && m_keyText.at(0) != QLatin1Char('-'))
+        return true;
     const TLedgerKeyResult decision = LedgerKeyDecision(Rows(), LedgerKeyOf(*event),
                                                         LedgerModifiersOf(event->modifiers()), row, column, editing);
     if (editing)
@@ -394,6 +452,13 @@ void TLedgerGridView::FillPopup(const TORZA_Item& entry, int row, bool creditOnl
     // which is not built yet; the jump item then reads "not found".
     const TLedgerWithdrawalInfo withdrawal;
     for (const TLedgerPopupItem& item : LedgerPopupItems(m_book, &entry, withdrawal, creditOnly)) {
+        if (item.command == TLedgerPopupCommand::Labels && m_labelMenus) {
+            m_labelMenus->SetEntry(&entry);
+            QMenu* labels = m_labelMenus->AddLabelSubmenu(*m_popup, Q(item.caption));
+            labels->setEnabled(item.enabled);
+            labels->menuAction()->setEnabled(item.enabled);
+            continue;
+        }
         if (item.command == TLedgerPopupCommand::Labels) {
             QMenu* labels = m_popup->addMenu(Q(item.caption));
             labels->setEnabled(item.enabled);
@@ -425,8 +490,9 @@ void TLedgerGridView::FillPopup(const TORZA_Item& entry, int row, bool creditOnl
 void TLedgerGridView::EnableEditing(Prompts& prompts)
 {
     m_editor = std::make_unique<TLedgerEditor>(m_book, m_source.Rows(), &prompts);
-    // The classification chooser and the account list come later.
-    m_source.SetLastEditableColumn(kColExpense);
+    m_rowCommands = std::make_unique<TLedgerRowCommands>(m_book, m_source.Rows(), &prompts);
+    // The classification column takes the chooser instead of an editor.
+    m_source.SetLastEditableColumn(kColAccount);
     m_source.SetEditingEnabled(true);
     m_source.SetCommitHandler(
         [this](int row, int column, const std::string& text) { return OnCommit(row, column, text); });
@@ -435,9 +501,10 @@ void TLedgerGridView::EnableEditing(Prompts& prompts)
 
 bool TLedgerGridView::StartEdit(int row, int column)
 {
-    if (!m_grid || !m_editor || column < kColDate || column > kColExpense)
+    if (!m_grid || !m_editor || column < kColDate || column > kColAccount || column == kColClassification)
         return false;
-    return m_grid->StartEdit(row, column);
+    // The drop-down list opens with the editor (editStarted).
+    return m_grid->IsEditing() || m_grid->StartEdit(row, column);
 }
 
 bool TLedgerGridView::DeleteRow(int row)
@@ -451,6 +518,60 @@ bool TLedgerGridView::DeleteRow(int row)
     const bool deleted = m_editor->DeleteRow(row);
     Changed(row, column, 0);
     return deleted;
+}
+
+bool TLedgerGridView::ReadyForRowCommand(int row)
+{
+    if (!m_grid || !m_rowCommands || row < 0 || row >= Rows().Count())
+        return false;
+    if (m_grid->IsEditing())
+        m_grid->CancelCurrentEdit();
+    return true;
+}
+
+bool TLedgerGridView::RowCommandDone(const TRowCommandResult& result)
+{
+    Changed(result.row, result.column < 0 ? std::max(CursorColumn(), 0) : result.column, 0);
+    return result.changed;
+}
+
+bool TLedgerGridView::InsertRow(int row)
+{
+    return ReadyForRowCommand(row) && RowCommandDone(m_rowCommands->InsertRow(row));
+}
+
+bool TLedgerGridView::MoveEntry(int row, bool up)
+{
+    if (!ReadyForRowCommand(row))
+        return false;
+    const TRowCommandResult result = m_rowCommands->MoveWithinDate(row, up);
+    // A refused move leaves everything as it was.
+    return result.changed && RowCommandDone(result);
+}
+
+std::string TLedgerGridView::CopyRows(int row)
+{
+    if (!ReadyForRowCommand(row))
+        return {};
+    const std::optional<int> count = TfrmCopy::Ask(m_grid->window());
+    if (!count)
+        return {};
+    return m_rowCommands->CopyRows(row, *count).status;
+}
+
+bool TLedgerGridView::CanPaste() const
+{
+    return m_rowCommands && m_rowCommands->CanPaste();
+}
+
+bool TLedgerGridView::Paste(int row)
+{
+    return ReadyForRowCommand(row) && RowCommandDone(m_rowCommands->PasteAt(row));
+}
+
+bool TLedgerGridView::ClearClassification(int row)
+{
+    return ReadyForRowCommand(row) && RowCommandDone(m_rowCommands->ClearClassification(row));
 }
 
 bool TLedgerGridView::Undo()
@@ -475,10 +596,31 @@ bool TLedgerGridView::CarryEdit(const TLedgerKeyResult& decision, int row, int c
     switch (decision.action) {
     case A::StartEdit:
     case A::EditWithList:
-        // No drop-down lists yet: the plain editor opens. An Enter that is
-        // not consumed finds the editor open and goes no further.
+        // An Enter that is not consumed finds the editor open and goes no
+        // further.
         StartEdit(row, column);
         return decision.consumed;
+    case A::ListKey:
+        // The grid moves in the list, or commits and steps without one.
+        return false;
+    case A::OpenChooser:
+        OpenChooser(row, column);
+        return true;
+    case A::OpenCalculator: {
+        const TORZA_Item* object = Rows().Object(row);
+        if (!m_calculatorHook || !object) {
+            StartEdit(row, column);
+            return true;
+        }
+        m_calculatorHook(row, column, column == kColIncome ? object->IncomeAmount() : object->ExpenseAmount());
+        return true;
+    }
+    case A::AdvanceFromAccount: {
+        int nextColumn = column;
+        const int nextRow = m_editor ? m_editor->Advance(row, column, nextColumn) : row;
+        Changed(nextRow, nextColumn, 0);
+        return true;
+    }
     case A::TabAsEnter:
         // The commit places the cursor; the grid's own Tab step would move
         // it once more.
@@ -492,6 +634,16 @@ bool TLedgerGridView::CarryEdit(const TLedgerKeyResult& decision, int row, int c
     case A::DeleteEntry:
         DeleteRow(row);
         return true;
+    case A::ClearClassification:
+        ClearClassification(row);
+        return true;
+    case A::InsertRow:
+        InsertRow(row);
+        return true;
+    case A::MoveEntryUp:
+    case A::MoveEntryDown:
+        MoveEntry(row, decision.action == A::MoveEntryUp);
+        return true;
     default:
         // ListKey without a list leaves Up and Down to the grid (commit and
         // step); the row commands not built yet swallow their keys.
@@ -501,22 +653,156 @@ bool TLedgerGridView::CarryEdit(const TLedgerKeyResult& decision, int row, int c
 
 bool TLedgerGridView::OnCommit(int row, int column, const std::string& text)
 {
+    // The account cell changes only by a choice from its list.
     if (!m_editor || column < kColDate || column > kColExpense)
         return false;
     const TORZA_Month* shown = Rows().Month();
     // The editor shows its own messages through the prompts it was given.
     const TCommitResult result = m_editor->CommitCell(row, column, text);
-    // Nothing shows the learned lists yet.
-    m_editor->ResetListsChanged();
-    if (result.newRow >= 0) {
-        Changed(result.newRow, result.newColumn, 0);
-        return result.accepted;
-    }
     double movedTo = 0;
-    if (result.accepted && column == kColDate && shown)
+    if (result.newRow < 0 && result.accepted && column == kColDate && shown)
         movedTo = ParseLedgerDate(text, shown->Year(), shown->Month());
-    Changed(row, column, movedTo);
+    Committed(result, row, column, movedTo);
     return result.accepted;
+}
+
+void TLedgerGridView::CommitClassification(int row, int classificationId)
+{
+    if (!m_editor || !m_grid)
+        return;
+    if (m_grid->IsEditing())
+        m_grid->CancelCurrentEdit();
+    Committed(m_editor->CommitClassification(row, classificationId), row, kColClassification, 0);
+    m_grid->setFocus();
+}
+
+void TLedgerGridView::CommitCalculatedAmount(int row, int column, Amount amount)
+{
+    if (!m_editor || !m_grid)
+        return;
+    if (m_grid->IsEditing())
+        m_grid->CancelCurrentEdit();
+    Committed(m_editor->CommitCalculatedAmount(row, column, amount), row, column, 0);
+    m_grid->setFocus();
+}
+
+void TLedgerGridView::Committed(const TCommitResult& result, int row, int column, double movedTo)
+{
+    // The cell is where the user typed, before the rows move.
+    const QRect cell = CellOnScreen(row, column);
+    // The next list is filled afresh anyway.
+    m_editor->ResetListsChanged();
+    if (result.newRow >= 0)
+        Changed(result.newRow, result.newColumn, 0);
+    else
+        Changed(row, column, movedTo);
+    if (result.balloon.empty() || !m_grid || cell.isEmpty())
+        return;
+    const char* text = result.balloon == kSameDateBalloon ? kSameDateBalloonText : kSameStoreBalloonText;
+    // Above and to the left of the cell, the tail pointing down at it.
+    ShowBalloonHint(m_book, m_grid->window(), text, kTypingHelpContext, result.balloon, TBalloonPosition::BottomRight,
+                    cell.top() - 125, cell.left() - 220, m_help);
+}
+
+QRect TLedgerGridView::CellOnScreen(int row, int column) const
+{
+    if (!m_grid || row < 0 || row >= Rows().Count() || column < 0 || column >= kLedgerColumnCount)
+        return {};
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(row, column));
+    if (cell.isEmpty())
+        return {};
+    return QRect(m_grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+}
+
+void TLedgerGridView::OpenChooser(int row, int column)
+{
+    const TORZA_Item* object = Rows().Object(row);
+    if (!object || !m_chooserHook)
+        return;
+    const QString typed = m_keyText.size() == 1 && m_keyText.at(0).isPrint() ? m_keyText : QString();
+    m_chooserHook(row, CellOnScreen(row, column), object->ClassificationId(), typed);
+}
+
+// ---- the drop-down list ---------------------------------------------------------------
+
+bool TLedgerGridView::TakesList(int column)
+{
+    return column == kColShop || column == kColContent || column == kColAccount;
+}
+
+void TLedgerGridView::ShowList(int row, int column)
+{
+    if (!m_grid || !m_editor)
+        return;
+    m_listItems.clear();
+    m_listChoices.clear();
+    int width = m_grid->columnWidth(column);
+    switch (column) {
+    case kColShop:
+        m_listItems = LedgerDropDownItems(m_book, column);
+        width *= 2;
+        break;
+    case kColContent:
+        m_listItems = LedgerDropDownItems(m_book, column);
+        width += 20;
+        break;
+    case kColAccount:
+        m_listChoices = m_editor->PaymentChoices();
+        for (const TLedgerPaymentChoice& choice : m_listChoices)
+            m_listItems.push_back(choice.text);
+        width = width * 3 / 2;
+        break;
+    default:
+        return;
+    }
+    m_listWidth = width;
+    m_grid->ShowDropDown(row, column, m_listItems, width);
+    PlaceListTop(column, m_grid->EditorText());
+}
+
+void TLedgerGridView::PlaceListTop(int column, const QString& typed)
+{
+    if (!m_grid || !m_grid->IsEditing())
+        return;
+    // A list hidden by Escape comes back when the text changes.
+    if (!m_grid->IsDropDownVisible())
+        m_grid->ShowDropDown(m_grid->CurrentRow(), column, m_listItems, m_listWidth);
+    if (!m_grid->IsDropDownVisible())
+        return;
+    const std::string text = typed.toStdString();
+    m_grid->SetDropDownTopItem(LedgerDropDownTop(m_listItems, text));
+    // Typing clears a choice made with the arrows; in the account cell the
+    // item spelled out in full is chosen.
+    m_grid->SetDropDownCurrent(column == kColAccount ? LedgerDropDownSelected(m_listItems, text) : -1);
+}
+
+void TLedgerGridView::OnListChosen(int row, int column, int item)
+{
+    if (!m_grid || !m_editor)
+        return;
+    switch (column) {
+    case kColShop:
+        // The editor holds the chosen shop: committing it advances.
+        m_grid->CommitCurrentEdit();
+        break;
+    case kColContent:
+        // The description may go on after the chosen words.
+        if (m_grid->Editor())
+            m_grid->Editor()->setFocus();
+        break;
+    case kColAccount: {
+        if (item < 0 || item >= static_cast<int>(m_listChoices.size()))
+            return;
+        const TLedgerPaymentChoice choice = m_listChoices[static_cast<std::size_t>(item)];
+        if (m_grid->IsEditing())
+            m_grid->CancelCurrentEdit();
+        Committed(m_editor->CommitAccount(row, choice.account, choice.card), row, column, 0);
+        m_grid->setFocus();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void TLedgerGridView::Changed(int row, int column, double movedTo)

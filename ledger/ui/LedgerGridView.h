@@ -12,6 +12,7 @@
 #include "ledger/LedgerKeys.h"
 #include "ledger/LedgerOwnerDraw.h"
 #include "ledger/LedgerPopup.h"
+#include "ledger/LedgerRowCommands.h"
 #include "platform/qt/HtmlGrid.h"
 
 #include <QMenu>
@@ -27,7 +28,9 @@ class QPainter;
 
 namespace orza {
 
+class Help;
 class Prompts;
+class TLabelMenus;
 
 // ---- row look-ups of the window's cursor placements --------------------------
 
@@ -101,9 +104,30 @@ public:
     bool DeleteRow(int row);
     // Takes back the book's last change; false (and a beep) when none is left.
     bool Undo();
+    // The label submenu of the popup comes from the window's label menus;
+    // without them it lists the labels read-only.
+    void SetLabelMenus(TLabelMenus* menus) { m_labelMenus = menus; }
+    // ---- row commands: each refills the rows and places the cursor ----
+    bool InsertRow(int row);
+    // Shift+Up / Shift+Down within the row's date.
+    bool MoveEntry(int row, bool up);
+    // Asks how many rows to copy from the row down and copies them; answers
+    // the status text, empty when nothing was copied.
+    std::string CopyRows(int row);
+    bool CanPaste() const;
+    bool Paste(int row);
+    // Delete in the classification column.
+    bool ClearClassification(int row);
     // Carries out the edit decisions the view knows (the window's edit hook
     // hands them here); answers whether the key is consumed.
     bool CarryEdit(const TLedgerKeyResult& decision, int row, int column);
+    // The classification chooser's answer for a row: the entry takes the
+    // classification, the cursor advances and the grid has the focus again.
+    void CommitClassification(int row, int classificationId);
+    // The calculator's answer for an amount cell, as a committed edit.
+    void CommitCalculatedAmount(int row, int column, Amount amount);
+    // Help for the balloon hints the editor raises; may stay unset.
+    void SetHelp(Help* help) { m_help = help; }
     // After every change the editor made to the book, once the rows are
     // shown again and the cursor placed. movedTo is the new date of an entry
     // that left the shown month, 0 otherwise.
@@ -119,6 +143,19 @@ public:
     // edited, and StartEdit, EditWithList, HideList, AdvanceFromAccount,
     // MoveEntryUp/Down, ClearClassification, DeleteEntry and InsertRow.
     void SetEditHook(ActionHook hook) { m_editHook = std::move(hook); }
+    // A key on the classification column: the window shows the chooser
+    // under the cell (in screen coordinates) with the entry's
+    // classification; typed is the key's text when a character opened it
+    // (a shortcut for the chooser), else empty.
+    using ChooserHook =
+        std::function<void(int row, const QRect& cellOnScreen, int currentId, const QString& typed)>;
+    void SetChooserHook(ChooserHook hook) { m_chooserHook = std::move(hook); }
+    // Enter on an amount whose other amount is zero: the window shows the
+    // calculator with the cell's value. Unset: a plain edit starts.
+    using CalculatorHook = std::function<void(int row, int column, Amount value)>;
+    void SetCalculatorHook(CalculatorHook hook) { m_calculatorHook = std::move(hook); }
+    // The cell's rectangle on screen; empty when it is out of range.
+    QRect CellOnScreen(int row, int column) const;
     // A double click (or a modified click) on a cell.
     void SetMouseHook(std::function<void(TLedgerMouseAction, int row, int column)> hook)
     {
@@ -139,6 +176,11 @@ public:
     // Whether a decision belongs to the edit hook.
     static bool IsEditAction(TLedgerKeyAction action);
 
+protected:
+    // Keys the grid carries out itself (Delete, Insert, Shift+Up/Down) are
+    // taken before the window's shortcuts for the same keys see them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool OnKey(QKeyEvent* event);
     bool Carry(const TLedgerKeyResult& decision, int row, int column);
@@ -147,7 +189,19 @@ private:
     void ApplyInputHints(int column);
     void FillPopup(const TORZA_Item& entry, int row, bool creditOnly);
     bool OnCommit(int row, int column, const std::string& text);
+    // Shows the rows again after a commit, places the cursor and raises the
+    // balloon the commit asked for at the cell it was made in.
+    void Committed(const TCommitResult& result, int row, int column, double movedTo);
     void Changed(int row, int column, double movedTo);
+    bool RowCommandDone(const TRowCommandResult& result);
+    // Editing must end before a row command changes the rows.
+    bool ReadyForRowCommand(int row);
+    void OpenChooser(int row, int column);
+    // The drop-down list of the shop, description and account cells.
+    static bool TakesList(int column);
+    void ShowList(int row, int column);
+    void PlaceListTop(int column, const QString& typed);
+    void OnListChosen(int row, int column, int item);
 
     TORZA_Book& m_book;
     QPointer<THtmlGrid> m_grid;
@@ -161,7 +215,19 @@ private:
     std::function<void(TLedgerPopupCommand, int)> m_popupHook;
     std::function<void(int, int)> m_cursorHook;
     std::function<void(double)> m_changeHook;
+    ChooserHook m_chooserHook;
+    CalculatorHook m_calculatorHook;
     std::unique_ptr<TLedgerEditor> m_editor;
+    std::unique_ptr<TLedgerRowCommands> m_rowCommands;
+    Help* m_help = nullptr;
+    TLabelMenus* m_labelMenus = nullptr;
+    // The items of the drop-down list now filled, and for the account cell
+    // what each stands for.
+    std::vector<std::string> m_listItems;
+    std::vector<TLedgerPaymentChoice> m_listChoices;
+    int m_listWidth = 0;
+    // The text of the key now being decided (a chooser shortcut).
+    QString m_keyText;
 };
 
 } // namespace orza

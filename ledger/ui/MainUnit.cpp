@@ -1,5 +1,15 @@
 #include "ledger/ui/MainUnit.h"
 
+#include "ledger/SupportLists.h"
+#include "ledger/ui/FrmEditSupportEntry.h"
+#include "ledger/ui/FrmMoveMoney.h"
+#include "ledger/ui/ClassificationPage.h"
+#include "ledger/ui/ClassificationTreeWidget.h"
+#include "ledger/ui/FrmCalc.h"
+#include "ledger/ui/FrmClassificationTree.h"
+#include "ledger/MoneyTransferEntry.h"
+#include "ledger/ui/LabelMenus.h"
+
 #include "books/BackupMaker.h"
 #include "books/ui/FrmBackupOption.h"
 #include "books/ui/FrmPassword.h"
@@ -25,6 +35,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -157,7 +168,15 @@ void TfrmMain::BuildLayout()
     m_pages->addTab(BuildLedgerPage(), QStringLiteral("家計簿をつける"));
     m_pages->addTab(PlaceholderPage(QStringLiteral("tabReport"), m_pages),
                     QStringLiteral("予算と実績"));
-    m_pages->addTab(PlaceholderPage(QStringLiteral("tabDiv"), m_pages), QStringLiteral("費目設定"));
+    // The page scrolls rather than holding the window at its own height.
+    auto* classificationScroll = new QScrollArea(m_pages);
+    classificationScroll->setWidgetResizable(true);
+    classificationScroll->setFrameShape(QFrame::NoFrame);
+    m_classificationPage = new TClassificationPage(classificationScroll);
+    m_classificationPage->setObjectName(QStringLiteral("tabDiv"));
+    m_classificationPage->SetHelp(m_services.help);
+    classificationScroll->setWidget(m_classificationPage);
+    m_pages->addTab(classificationScroll, QStringLiteral("費目設定"));
 
     QWidget* bank = PlaceholderPage(QStringLiteral("tabBank"), m_pages);
     m_balanceCaption = new QLabel(bank);
@@ -304,6 +323,10 @@ void TfrmMain::BuildCommands()
         m_menus[menu] = created;
     }
     m_menus[TCommandMenu::Edit]->setObjectName(QStringLiteral("menuEdit"));
+    connect(m_menus[TCommandMenu::Edit], &QMenu::aboutToShow, this, [this] {
+        if (m_view)
+            UpdateRowCommands(m_view->CursorRow());
+    });
     m_menus[TCommandMenu::Function]->setObjectName(QStringLiteral("menuFunction"));
     auto* chartMenu = new QMenu(Q(MenuCaption(TCommandMenu::ChartDrop)), this);
     chartMenu->setObjectName(QStringLiteral("pmOpenChart"));
@@ -385,12 +408,38 @@ void TfrmMain::ConnectCommands()
     Run("menuNextMonth", [this] { NextMonth(); });
     Run("menuJump", [this] { JumpToDate(); });
     Run("N39", [this] { ToggleLeftPane(); });
-    // Wired ahead: these stay disabled until every row command is built;
-    // the grid's Delete and Ctrl+Z keys work meanwhile.
     Run("menuDelete", [this] {
         if (m_view && OnLedgerPage())
             m_view->DeleteRow(m_view->CursorRow());
     });
+    Run("menuCopy", [this] { CopyRows(); });
+    Run("menuPaste", [this] {
+        if (m_view && OnLedgerPage())
+            m_view->Paste(m_view->CursorRow());
+    });
+    Run("menuInsert", [this] {
+        if (m_view && OnLedgerPage())
+            m_view->InsertRow(m_view->CursorRow());
+    });
+    Run("tbUP", [this] {
+        if (m_view && OnLedgerPage())
+            m_view->MoveEntry(m_view->CursorRow(), true);
+    });
+    Run("tbDown", [this] {
+        if (m_view && OnLedgerPage())
+            m_view->MoveEntry(m_view->CursorRow(), false);
+    });
+    Run("N14", [this] { MoveMoney(); });
+    Run("mnAddNewTags", [this] {
+        if (LabelMenusOnCursorRow())
+            m_labelMenus->AddLabels();
+    });
+    Run("mnEditTags", [this] {
+        if (LabelMenusOnCursorRow())
+            m_labelMenus->OpenEditor();
+    });
+    Run("mnEditShopEntry", [this] { EditInputAssist(TSupportListKind::Shops); });
+    Run("mnEditCommentEntry", [this] { EditInputAssist(TSupportListKind::Descriptions); });
     Run("mnUndo", [this] {
         if (m_view && OnLedgerPage())
             m_view->Undo();
@@ -535,11 +584,18 @@ void TfrmMain::InitBookView()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
     Maintenance("お店と内容のキャッシュ情報の読み込みを開始します。");
+    if (LegacyRepairNeeded(book)) {
+        RunLegacyRepair(book, m_services.prompts, m_maintenance, [this](const std::string& month) {
+            statusBar()->showMessage(Q(month));
+            QApplication::processEvents();
+        });
+    }
     Maintenance("お店と内容のキャッシュ情報の読み込みが終了しました。");
     Maintenance("クレジットカード引き落しの記入を行います。");
     Maintenance("クレジットカード引き落しの記入が終了しました。");
     QApplication::restoreOverrideCursor();
 
+    m_classificationPage->SetBook(&book, *m_services.prompts);
     m_classificationChoice = -1;
     const TYearMonth opening = OpeningMonth(book);
     ShowMonth(opening.year, opening.month, true);
@@ -602,14 +658,25 @@ void TfrmMain::PlaceCursor(int row, bool scrollToBottom)
 
 void TfrmMain::ConnectLedgerView()
 {
+    // Label commands belong to an editable book only.
+    m_view->SetLabelMenus(nullptr);
+    m_labelMenus.reset();
     m_view->SetWindowPopupActions(m_gridPopup);
     m_view->SetCommandHook([this](const TLedgerKeyResult& decision, int row, int column) {
         return LedgerCommand(decision, row, column);
     });
-    m_view->SetLinkHook([this](int, int, const TLedgerLink& link) { LedgerLink(link); });
+    m_view->SetLinkHook([this](int row, int, const TLedgerLink& link) { LedgerLink(row, link); });
     if (!m_book || m_book->ReadOnly())
         return;
     m_view->EnableEditing(*m_services.prompts);
+    m_view->SetHelp(m_services.help);
+    m_labelMenus = std::make_unique<TLabelMenus>(*m_book, *m_services.prompts, m_services.help, this,
+                                                 [this] { RefreshMonth(); });
+    m_view->SetLabelMenus(m_labelMenus.get());
+    m_view->SetChooserHook([this](int row, const QRect& cell, int currentId, const QString& typed) {
+        ChooseClassification(row, cell, currentId, typed);
+    });
+    m_view->SetCalculatorHook([this](int row, int column, Amount value) { OpenCalculator(row, column, value); });
     m_view->SetEditHook([this](const TLedgerKeyResult& decision, int row, int column) {
         return m_view->CarryEdit(decision, row, column);
     });
@@ -618,9 +685,24 @@ void TfrmMain::ConnectLedgerView()
             m_view->StartEdit(row, column);
     });
     m_view->SetPopupHook([this](TLedgerPopupCommand command, int row) {
-        if (command == TLedgerPopupCommand::DeleteRow)
+        switch (command) {
+        case TLedgerPopupCommand::DeleteRow:
             m_view->DeleteRow(row);
+            break;
+        case TLedgerPopupCommand::CopyBelow:
+            CopyRows();
+            break;
+        case TLedgerPopupCommand::PasteHere:
+            m_view->Paste(row);
+            break;
+        case TLedgerPopupCommand::InsertRow:
+            m_view->InsertRow(row);
+            break;
+        default:
+            break;
+        }
     });
+    m_view->SetCursorHook([this](int row, int) { UpdateRowCommands(row); });
     m_view->SetChangeHook([this](double movedTo) {
         // An entry dated into another month is followed there.
         if (movedTo > 0)
@@ -649,7 +731,7 @@ bool TfrmMain::LedgerCommand(const TLedgerKeyResult& decision, int, int)
     }
 }
 
-void TfrmMain::LedgerLink(const TLedgerLink& link)
+void TfrmMain::LedgerLink(int row, const TLedgerLink& link)
 {
     using Kind = TLedgerLink::Kind;
     switch (link.kind) {
@@ -660,8 +742,13 @@ void TfrmMain::LedgerLink(const TLedgerLink& link)
     case Kind::OldWithdrawal:
         m_services.prompts->MessageDialog(kOldWithdrawalDetailError, MsgType::Error, Btn::OK, 0, 0);
         break;
-    case Kind::DayMemo:
     case Kind::Label:
+        if (m_labelMenus && m_view) {
+            m_labelMenus->SetEntry(m_view->Rows().Entry(row));
+            m_labelMenus->ShowLabelPopup(link.name, QCursor::pos());
+        }
+        break;
+    case Kind::DayMemo:
     case Kind::WithdrawalDetail:
         statusBar()->showMessage(Q(kNotBuiltStatus));
         break;
@@ -669,6 +756,138 @@ void TfrmMain::LedgerLink(const TLedgerLink& link)
     case Kind::None:
         break;
     }
+}
+
+void TfrmMain::ChooseClassification(int row, const QRect& cell, int currentId, const QString& typed)
+{
+    if (!m_book || !m_view)
+        return;
+    m_classificationPage->ShowChooser(
+        cell, currentId >= 0 ? currentId : m_classificationChoice,
+        [this, row](int classificationId) {
+            m_classificationChoice = classificationId;
+            if (m_view)
+                m_view->CommitClassification(row, classificationId);
+        },
+        [this] {
+            if (OnLedgerPage())
+                m_grid->setFocus();
+        });
+    // The key that opened the chooser picks by its shortcut number.
+    if (typed.size() != 1 || !m_classificationPage->ChooserShown())
+        return;
+    const QChar c = typed.at(0);
+    int key = Qt::Key_unknown;
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        key = Qt::Key_0 + (c.unicode() - '0');
+    else if (c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('Z'))
+        key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+    else if (c == QLatin1Char('.'))
+        key = Qt::Key_Period;
+    if (key == Qt::Key_unknown)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+    QApplication::sendEvent(m_classificationPage->Tree(), &press);
+}
+
+void TfrmMain::OpenCalculator(int row, int column, Amount value)
+{
+    if (!m_book || !m_view)
+        return;
+    // One calculator per window, kept while the user cancels it.
+    if (!m_calculator) {
+        m_calculator = new TfrmCalc(this, m_services.prompts, m_services.help);
+        connect(m_calculator, &QDialog::finished, this, [this](int result) {
+            TfrmCalc* calculator = m_calculator;
+            if (result != QDialog::Accepted || !calculator || !m_view)
+                return;
+            const std::optional<Amount> amount = calculator->AmountResult();
+            // Taken: the next use starts with a new window.
+            m_calculator = nullptr;
+            calculator->deleteLater();
+            if (amount)
+                m_view->CommitCalculatedAmount(m_calculatorRow, m_calculatorColumn, *amount);
+        });
+    }
+    m_calculatorRow = row;
+    m_calculatorColumn = column;
+    m_calculator->SetValue(static_cast<double>(value) / static_cast<double>(kAmountScale));
+    m_calculator->SetTaxRate(m_book->Options().TaxRate / 100.0);
+    m_calculator->open();
+}
+
+void TfrmMain::MoveMoney()
+{
+    if (!m_book || m_book->ReadOnly() || !m_view || !OnLedgerPage())
+        return;
+    const int row = m_view->CursorRow();
+    if (!TMoneyTransferEntry::CanOpen(m_view->Rows(), row))
+        return;
+    TfrmMoveMoney dialog(*m_book, m_view->Source().Rows(), row, m_services.prompts, m_services.help, this);
+    dialog.ChooseClassification = [this](QWidget* anchor, int currentId) {
+        return ChooseClassificationModal(anchor, currentId);
+    };
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    RefreshMonth();
+    if (dialog.WrittenEntry())
+        ShowEntry(dialog.WrittenEntry());
+}
+
+std::optional<int> TfrmMain::ChooseClassificationModal(QWidget* anchor, int currentId)
+{
+    if (!m_book)
+        return std::nullopt;
+    // The ledger's chooser may still float; the dialog takes over.
+    m_classificationPage->Dock();
+    TFrmClassificationTree chooser(anchor ? anchor->window() : this, *m_book);
+    chooser.ShowStatusBar(true);
+    chooser.Preset(currentId);
+    if (anchor)
+        chooser.move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    if (chooser.exec() != QDialog::Accepted || chooser.ChosenId() < 0)
+        return std::nullopt;
+    return chooser.ChosenId();
+}
+
+bool TfrmMain::LabelMenusOnCursorRow()
+{
+    if (!m_labelMenus || !m_view || !OnLedgerPage())
+        return false;
+    const TORZA_Item* entry = m_view->Rows().Entry(m_view->CursorRow());
+    m_labelMenus->SetEntry(entry);
+    return entry != nullptr;
+}
+
+void TfrmMain::CopyRows()
+{
+    if (!m_view || !OnLedgerPage())
+        return;
+    const std::string status = m_view->CopyRows(m_view->CursorRow());
+    if (status.empty())
+        return;
+    statusBar()->showMessage(Q(status));
+    UpdateRowCommands(m_view->CursorRow());
+}
+
+void TfrmMain::UpdateRowCommands(int row)
+{
+    if (!m_view || !m_view->EditingEnabled())
+        return;
+    const TLedgerToolbarState state = LedgerToolbarState(m_view->Rows(), row, m_view->CanPaste());
+    SetCommandEnabled("menuDelete", state.deleteRow);
+    SetCommandEnabled("menuInsert", state.insertRow);
+    SetCommandEnabled("menuCopy", state.copy);
+    SetCommandEnabled("menuPaste", state.paste);
+    SetCommandEnabled("tbUP", state.moveUp);
+    SetCommandEnabled("tbDown", state.moveDown);
+}
+
+void TfrmMain::EditInputAssist(TSupportListKind kind)
+{
+    if (!m_book || m_book->ReadOnly())
+        return;
+    EditSupportEntries(this, *m_book, kind, m_services.prompts, m_services.help);
 }
 
 void TfrmMain::UpdateMonthButtons()
@@ -824,6 +1043,8 @@ void TfrmMain::PageChanged()
     m_menus.at(TCommandMenu::Function)->setEnabled(ledger);
     if (ledger)
         m_grid->setFocus();
+    if (page == TMainPage::Classification)
+        m_classificationPage->Dock();
     if (page == TMainPage::Accounts && m_book)
         m_balanceCaption->setText(Q(BalanceCaption(*m_book)));
     statusBar()->showMessage(Q(kPageStatusTip));
@@ -1045,6 +1266,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 void TfrmMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    // Another book's window may have filled the shared copy buffer.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_view)
+        UpdateRowCommands(m_view->CursorRow());
     // Minimizing the book's window puts the whole program away; restoring
     // brings back only this window.
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {

@@ -5,14 +5,17 @@
 
 #include "books/OrzaBooks.h" // TORZA_CardReaderSettings
 #include "books/ui/BookWindow.h"
+#include "core/Amount.h"
 #include "core/YearMonth.h"
 #include "ledger/CommandTable.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +36,13 @@ class Help;
 class Prompts;
 class SettingsStore;
 class THtmlGrid;
+class TClassificationPage;
+class TLabelMenus;
+class TfrmCalc;
 class TLedgerGridView;
 class TORZA_Book;
 class TfrmProgress;
+enum class TSupportListKind;
 struct TLedgerKeyResult;
 struct TLedgerLink;
 struct TBackupSettings;
@@ -137,8 +144,23 @@ private:
     void PlaceCursor(int row, bool scrollToBottom);
     void ConnectLedgerView();
     bool LedgerCommand(const TLedgerKeyResult& decision, int row, int column);
-    void LedgerLink(const TLedgerLink& link);
+    void LedgerLink(int row, const TLedgerLink& link);
     void UpdateMonthButtons();
+    // Row commands of the Edit menu, the toolbar and the grid popup.
+    void CopyRows();
+    void UpdateRowCommands(int row);
+    void EditInputAssist(TSupportListKind kind);
+    // The label commands of the Edit menu act on the cursor row's entry.
+    bool LabelMenusOnCursorRow();
+    // A key on the classification column: the chooser under the cell.
+    void ChooseClassification(int row, const QRect& cell, int currentId, const QString& typed);
+    // Enter on an amount cell: the calculator with the cell's value.
+    void OpenCalculator(int row, int column, Amount value);
+    // Ctrl+T: the money transfer dialog on the cursor row.
+    void MoveMoney();
+    // The classification tree as a modal chooser near a widget; nullopt
+    // when cancelled.
+    std::optional<int> ChooseClassificationModal(QWidget* anchor, int currentId);
     void StoreCommonMemo();
     void ApplyCommonMemoPanel();
     void SetLedgerWidths(const std::vector<int>& widths);
@@ -188,6 +210,11 @@ private:
     QSplitter* m_memoSplitter = nullptr;
     THtmlGrid* m_grid = nullptr;
     std::unique_ptr<TLedgerGridView> m_view;
+    std::unique_ptr<TLabelMenus> m_labelMenus;
+    TClassificationPage* m_classificationPage = nullptr;
+    QPointer<TfrmCalc> m_calculator;
+    int m_calculatorRow = 0;
+    int m_calculatorColumn = 0;
     QGroupBox* m_memoPanel = nullptr;
     QPlainTextEdit* m_memo = nullptr;
     QLabel* m_balanceCaption = nullptr;

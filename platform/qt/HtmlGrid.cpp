@@ -419,9 +419,13 @@ bool THtmlGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
             return false;
     }
     QEvent* const outer = m_forwardedKey;
+    const bool wasEditing = IsEditing();
     m_forwardedKey = event;
     const bool result = QTableView::edit(index, trigger, event);
     m_forwardedKey = outer;
+    // The editor holds the cell's text and the key that opened it by now.
+    if (!wasEditing && IsEditing())
+        emit editStarted(m_editRow, m_editColumn);
     return result;
 }
 

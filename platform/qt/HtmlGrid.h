@@ -126,6 +126,8 @@ public:
 signals:
     void currentCellChanged(int row, int column, int previousRow, int previousColumn);
     void topRowChanged(int row);
+    // An editor opened on the cell.
+    void editStarted(int row, int column);
     void editorTextChanged(int row, int column, const QString& text);
     // committed: ended by a commit (not a cancel); accepted: the source took it.
     void editFinished(int row, int column, bool committed, bool accepted);

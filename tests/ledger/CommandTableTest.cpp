@@ -140,12 +140,14 @@ TEST(CommandTable, OnlyBuiltFeaturesAreOffered)
     for (TCommandFeature built : {TCommandFeature::MonthView, TCommandFeature::BookFiles,
                                   TCommandFeature::HostEvents, TCommandFeature::Backup,
                                   TCommandFeature::Password, TCommandFeature::RowDelete,
+                                  TCommandFeature::RowEditing, TCommandFeature::Transfer,
+                                  TCommandFeature::Labels, TCommandFeature::InputAssist,
                                   TCommandFeature::Help})
         EXPECT_TRUE(FeatureBuilt(built));
     for (const char* id : {"mnImport", "menuCSVSave", "menuStartYear", "mnPrint",
-                           "menuCopy", "menuPaste", "tbUP", "menuSearch", "M1", "mnShowChart", "N14",
-                           "mnAdjustBalance", "N17", "mnAddNewTags", "menuOption",
-                           "mnEditShopEntry", "mnOpenReminderSettings", "mnShowCalender",
+                           "menuSearch", "M1", "mnShowChart",
+                           "mnAdjustBalance", "N17", "menuOption",
+                           "mnOpenReminderSettings", "mnShowCalender",
                            "pmnShowCresitTransactionDetail"}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(FeatureBuilt(FindCommand(id)->feature));
