@@ -1,12 +1,13 @@
 #include "ledger/LedgerEdit.h"
-#include "ledger/SupportLists.h"
 
 #include "books/AmountExpression.h"
 #include "core/OrzaBook.h"
 #include "core/OrzaMoney.h"
 #include "core/text/Sjis.h"
 #include "ledger/LedgerCells.h"
+#include "ledger/LedgerMessages.h"
 #include "ledger/LedgerRows.h"
+#include "ledger/SupportLists.h"
 #include "platform/Prompts.h"
 
 #include <algorithm>
@@ -189,16 +190,13 @@ TLedgerEditor::TLedgerEditor(TORZA_Book& book, TLedgerRows& rows, Prompts* promp
 
 int TLedgerEditor::Ask(const std::string& text, int buttons, int helpContext)
 {
-    if (!m_prompts)
-        return (buttons & Btn::Yes) ? Mr::Yes : Mr::OK;
-    return m_prompts->MessageDialog(text, MsgType::Confirmation, buttons, 0, helpContext);
+    return LedgerAsk(m_prompts, text, buttons, helpContext);
 }
 
 void TLedgerEditor::Show(TCommitResult& result, const std::string& text, int helpContext)
 {
     result.message = text;
-    if (m_prompts)
-        m_prompts->MessageDialog(text, MsgType::Error, helpContext ? Btn::OK + Btn::Help : Btn::OK, 0, helpContext);
+    LedgerTell(m_prompts, text, MsgType::Error, helpContext);
 }
 
 std::string TLedgerEditor::Key(std::string_view text) const

@@ -3,6 +3,7 @@
 #include "core/OrzaBook.h"
 #include "core/OrzaCopyBuffer.h"
 #include "ledger/LedgerCells.h"
+#include "ledger/LedgerMessages.h"
 #include "ledger/LedgerRows.h"
 #include "platform/Prompts.h"
 
@@ -69,18 +70,14 @@ TLedgerRowCommands::TLedgerRowCommands(TORZA_Book& book, TLedgerRows& rows, Prom
 
 int TLedgerRowCommands::Ask(const std::string& text, int buttons, int helpContext)
 {
-    if (!m_prompts)
-        return (buttons & Btn::Yes) ? Mr::Yes : Mr::OK;
-    return m_prompts->MessageDialog(text, MsgType::Confirmation, buttons, 0, helpContext);
+    return LedgerAsk(m_prompts, text, buttons, helpContext);
 }
 
 void TLedgerRowCommands::Show(TRowCommandResult& result, const std::string& text, bool warning,
                               int helpContext)
 {
     result.message = text;
-    if (m_prompts)
-        m_prompts->MessageDialog(text, warning ? MsgType::Warning : MsgType::Error,
-                                 helpContext ? Btn::OK + Btn::Help : Btn::OK, 0, helpContext);
+    LedgerTell(m_prompts, text, warning ? MsgType::Warning : MsgType::Error, helpContext);
 }
 
 // ---- insert ------------------------------------------------------------------

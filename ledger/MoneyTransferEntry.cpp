@@ -4,6 +4,7 @@
 #include "core/OrzaMoney.h"
 #include "core/OrzaXml.h"
 #include "ledger/LedgerEdit.h" // kCardChoicePrefix
+#include "ledger/LedgerMessages.h"
 #include "ledger/LedgerRows.h"
 #include "platform/Prompts.h"
 
@@ -238,9 +239,7 @@ bool TMoneyTransferEntry::AcceptClassification(TTransferMode mode, int classific
 
 void TMoneyTransferEntry::ShowError(const std::string& text, int helpContext)
 {
-    if (m_prompts)
-        m_prompts->MessageDialog(text, MsgType::Error, helpContext ? Btn::OK + Btn::Help : Btn::OK, 0,
-                                 helpContext);
+    LedgerTell(m_prompts, text, MsgType::Error, helpContext);
 }
 
 // ---- templates ---------------------------------------------------------------
@@ -305,7 +304,16 @@ std::string TMoneyTransferEntry::TemplateName(const TTransferValues& values) con
 
 TORZA_Item* TMoneyTransferEntry::Write(const TTransferValues& values)
 {
-    const Amount amount = ParseAmountText(values.amountText);
+    // An amount is kept in the paying account's currency units, as typed
+    // amounts in the ledger are: 100.5 in a yen account is 101 yen.
+    const TORZA_Currency* currency = nullptr;
+    if (values.source < 0) {
+        if (const TORZA_CreditCard* card = m_book.CreditCards().FindById(-values.source))
+            currency = card->SettlementAccount() ? card->SettlementAccount()->AccountCurrency() : nullptr;
+    } else if (const TORZA_Account* account = m_book.Accounts().FindById(values.source)) {
+        currency = account->AccountCurrency();
+    }
+    const Amount amount = RoundEntryAmount(currency, ParseAmountText(values.amountText));
     TORZA_CreditCard* destinationCard =
         values.destination < 0 ? m_book.CreditCards().FindById(-values.destination) : nullptr;
 

@@ -5,6 +5,7 @@
 #include "ledger/MoneyTransferEntry.h"
 
 #include "core/OrzaBook.h"
+#include "core/OrzaMoney.h"
 #include "core/OrzaCurrency.h"
 #include "core/OrzaXml.h"
 #include "ledger/LedgerRows.h"
@@ -254,6 +255,18 @@ TEST_F(MoneyTransferEntryTest, ATransferWritesTwoEntriesAsOneUndoStep)
     ASSERT_TRUE(book->Undo());
     EXPECT_EQ(month->Count(), 1);
     EXPECT_FALSE(book->CanUndo());
+}
+
+TEST_F(MoneyTransferEntryTest, AFractionOfAYenIsRoundedAwayLikeATypedAmount)
+{
+    Add(D(3, 1));
+    Show(3);
+    ASSERT_NE(Entry(0)->Write(CashToBank("100.5")), nullptr);
+    const TORZA_Month* month = m_rows->Month();
+    ASSERT_EQ(month->Count(), 3);
+    EXPECT_EQ((*month)[1]->ExpenseAmount(), RoundEntryAmount(m_bank->AccountCurrency(), 1005 * kAmountScale / 10));
+    EXPECT_EQ((*month)[1]->ExpenseAmount() % kAmountScale, 0);
+    EXPECT_EQ((*month)[2]->IncomeAmount(), (*month)[1]->ExpenseAmount());
 }
 
 TEST_F(MoneyTransferEntryTest, RepaymentsWriteOneEntryOnThePayingAccount)

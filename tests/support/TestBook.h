@@ -19,8 +19,8 @@
 namespace orza::test {
 
 struct TestBook {
-    // Opens the book named name on day today; books that share a copy buffer
-    // pass it (it must outlive them), the others get one of their own.
+    // Opens the book bookName with the clock on day today. Books that share a
+    // copy buffer pass it (it must outlive them); the others get their own.
     explicit TestBook(double today, std::string bookName = "テスト", TORZA_CopyBuffer* sharedClipboard = nullptr)
         : clock(today), m_name(std::move(bookName)), m_clipboard(sharedClipboard ? sharedClipboard : &clipboard)
     {
