@@ -588,15 +588,27 @@ void TClassificationPage::ShowChooser(const QRect& cellOnScreen, int currentId,
     m_tree->setFocus();
 }
 
+void TClassificationPage::StoreChooserSize()
+{
+    if (!m_book)
+        return;
+    TORZA_BookOptions& options = m_book->Options();
+    const int width = options.ClsfWinWidth > 0 ? options.ClsfWinWidth : kDefaultChooserWidth;
+    const int height = options.ClsfWinHeight > 0 ? options.ClsfWinHeight : kDefaultChooserHeight;
+    if (width == m_tree->width() && height == m_tree->height())
+        return;
+    options.ClsfWinWidth = m_tree->width();
+    options.ClsfWinHeight = m_tree->height();
+    // A size the user gave the chooser is kept with the book.
+    m_book->MarkChanged();
+}
+
 void TClassificationPage::FinishChooser(bool chose)
 {
     const int id = m_tree->CurrentId();
     if (chose && id < 0)
         return;
-    if (m_book) {
-        m_book->Options().ClsfWinWidth = m_tree->width();
-        m_book->Options().ClsfWinHeight = m_tree->height();
-    }
+    StoreChooserSize();
     m_tree->hide();
     auto chosen = std::move(m_chosen);
     auto cancelled = std::move(m_cancelled);
@@ -615,10 +627,8 @@ void TClassificationPage::Dock()
 {
     if (!m_undocked)
         return;
-    if (m_book && m_tree->isVisible()) {
-        m_book->Options().ClsfWinWidth = m_tree->width();
-        m_book->Options().ClsfWinHeight = m_tree->height();
-    }
+    if (m_tree->isVisible())
+        StoreChooserSize();
     m_tree->hide();
     m_tree->setParent(m_dock, Qt::Widget);
     m_dockLayout->addWidget(m_tree);

@@ -87,6 +87,7 @@ private:
     void Status(const QString& text);
     void AfterTreeEdit(int selectId);
     void FinishChooser(bool chose);
+    void StoreChooserSize();
     bool PageKey(int key);
 
     TORZA_Book* m_book = nullptr;

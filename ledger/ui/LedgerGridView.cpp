@@ -622,9 +622,12 @@ bool TLedgerGridView::CarryEdit(const TLedgerKeyResult& decision, int row, int c
         return true;
     }
     case A::TabAsEnter:
-        // The commit places the cursor; the grid's own Tab step would move
-        // it once more.
-        if (m_grid->IsEditing())
+        // Like Enter: a chosen list item is taken, else the text is
+        // committed. The commit places the cursor; the grid's own Tab step
+        // would move it once more.
+        if (m_grid->IsDropDownVisible() && m_grid->DropDownCurrent() >= 0)
+            m_grid->ChooseDropDownItem(m_grid->DropDownCurrent());
+        else if (m_grid->IsEditing())
             m_grid->CommitCurrentEdit();
         return true;
     case A::HideList:

@@ -315,6 +315,23 @@ private slots:
         QVERIFY(entry);
         QCOMPARE(entry->Shop(), f.book->ShopList()[1]);
 
+        // In the description cell a chosen item fills the editor (Tab acts
+        // as Enter) and typing goes on after it.
+        f.book->DescriptionMap().SetValue("牛乳", -1);
+        f.book->DescriptionMap().SetValue("野菜", -1);
+        f.Key(Qt::Key_Return);
+        QVERIFY(f.Grid()->IsDropDownVisible());
+        f.Key(Qt::Key_Down);
+        f.Key(Qt::Key_Tab);
+        QVERIFY(f.Grid()->IsEditing());
+        QCOMPARE(f.Grid()->EditorText(), QString::fromStdString(f.book->DescriptionMap().KeyAt(0)));
+        QTest::keyClicks(f.Grid()->Editor(), QStringLiteral("2"));
+        f.Key(Qt::Key_Return);
+        QVERIFY(!f.Grid()->IsEditing());
+        entry = f.window->LedgerView()->Rows().Entry(1);
+        QVERIFY(entry);
+        QCOMPARE(entry->Content(), "牛乳2");
+
         // A key on the account cell opens its list instead of typing; the
         // entry's own account is the chosen item.
         f.Key(Qt::Key_End);

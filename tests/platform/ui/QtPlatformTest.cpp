@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTimer>
@@ -55,6 +56,26 @@ private slots:
         help.CloseAll();
         QVERIFY(!help.window());
         help.CloseAll();
+    }
+
+    void helpPagesHaveTitlesAndLinksThatResolve()
+    {
+        // A page left out of the resource file, or a mistyped link, only
+        // shows up as a blank page when the user follows the link.
+        const QStringList pages = QDir(QStringLiteral(":/help")).entryList({QStringLiteral("*.html")});
+        QVERIFY(pages.contains(QStringLiteral("index.html")));
+        const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
+        const QRegularExpression title(QStringLiteral("<title>[^<]+</title>"));
+        for (const QString& page : pages) {
+            QFile file(QStringLiteral(":/help/") + page);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            QVERIFY2(title.match(html).hasMatch(), qPrintable(page));
+            for (auto it = link.globalMatch(html); it.hasNext();) {
+                const QString target = it.next().captured(1);
+                QVERIFY2(pages.contains(target), qPrintable(page + QStringLiteral(" -> ") + target));
+            }
+        }
     }
 
     void trashTakesTheFile()
