@@ -239,6 +239,22 @@ TEST_F(LedgerEditTest, AmountCells)
     EXPECT_EQ(entry->IncomeFormula(), "");
 }
 
+TEST_F(LedgerEditTest, UseDecimalPointCountsTypedCentsButNotCalculatedDollars)
+{
+    // With UseDecimalPoint typed amounts count in minor units (1234 is
+    // 12.34 dollars); the calculator's value is in dollars already.
+    TORZA_Account& dollars = m_book->Accounts().AddNew("ドル", m_currencies.FindByCode("USD"));
+    Add(4, "店", "品", 500);
+    Fill();
+    ASSERT_TRUE(m_editor->CommitAccount(0, &dollars, nullptr).accepted);
+    m_book->Options().UseDecimalPoint = true;
+    ASSERT_TRUE(m_editor->CommitCell(0, kColExpense, "1234").accepted);
+    EXPECT_EQ(m_rows->Entry(0)->ExpenseAmount(), 123400);
+    ASSERT_TRUE(m_editor->CommitCalculatedAmount(0, kColExpense, 125000).accepted);
+    EXPECT_EQ(m_rows->Entry(0)->ExpenseAmount(), 125000);
+    EXPECT_EQ(m_rows->Entry(0)->ExpenseFormula(), "");
+}
+
 TEST_F(LedgerEditTest, IncomeMatchingTheExpenseAboveIsOfferedAsATransfer)
 {
     const auto [incoming, outgoing] = m_book->Classifications().TransferPair();
