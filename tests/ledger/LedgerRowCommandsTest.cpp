@@ -238,6 +238,24 @@ TEST_F(LedgerRowCommandsTest, PasteWithinTheBookKeepsAccountAndClassificationAnd
     EXPECT_EQ(asked[1].helpContext, kHelpPaste);
 }
 
+TEST_F(LedgerRowCommandsTest, PasteOnAReceiptTotalGoesAfterTheWholeReceipt)
+{
+    auto ledger = Open("家計簿");
+    ledger->Add(4, "駅", "W", 100);
+    ledger->Add(5, "スーパー", "m1", 10);
+    ledger->Add(5, "スーパー", "m2", 20);
+    ledger->Fill();
+    ASSERT_EQ(ledger->Layout(), "W,計,m1,m2");
+    ASSERT_EQ(ledger->commands->CopyRows(0, 1).copied, 1);
+
+    // Between the total and its lines the copy would break the receipt.
+    ledger->prompts.AnswerDialog(Mr::Yes);
+    ASSERT_TRUE(ledger->commands->PasteAt(1).changed);
+    EXPECT_EQ(ledger->Layout(), "W,計,m1,m2,W");
+    EXPECT_EQ(ledger->rows->Entry(4)->Date(), D(5));
+    EXPECT_EQ(ledger->rows->Entry(1)->GroupCount(), 2);
+}
+
 TEST_F(LedgerRowCommandsTest, PasteFromAnotherBookMatchesClassificationsByNameAndUsesCash)
 {
     auto from = Open("家計簿A");
