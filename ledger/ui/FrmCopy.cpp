@@ -1,6 +1,7 @@
 #include "ledger/ui/FrmCopy.h"
 
-#include <QHBoxLayout>
+#include "platform/qt/DialogButtons.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,22 +36,13 @@ TfrmCopy::TfrmCopy(QWidget* parent) : QDialog(parent)
     m_count->installEventFilter(this);
     m_count->selectAll();
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    const TDialogButtons buttons = MakeOkCancelRow(*this, QStringLiteral("OK"));
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
     layout->addWidget(m_count);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     m_count->setFocus();
 }
 

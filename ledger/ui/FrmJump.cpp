@@ -1,9 +1,9 @@
 #include "ledger/ui/FrmJump.h"
 
 #include "ledger/ui/DayCountDate.h"
+#include "platform/qt/DialogButtons.h"
 
 #include <QCalendarWidget>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -28,22 +28,13 @@ TfrmJump::TfrmJump(QWidget* parent, TYearMonth month, int proposedDay, double to
     m_quickPicks->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(m_quickPicks, &QLabel::linkActivated, this, &TfrmJump::QuickPick);
 
-    m_ok = new QPushButton(QStringLiteral("表示"), this);
-    m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    const TDialogButtons buttons = MakeOkCancelRow(*this, QStringLiteral("表示"));
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_calendar);
     layout->addWidget(m_quickPicks);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(m_calendar, &QCalendarWidget::currentPageChanged, this,
             [this](int, int) { m_clicks.MonthChanged(); });

@@ -1,0 +1,20 @@
+#pragma once
+
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+class QString;
+
+namespace orza {
+
+struct TDialogButtons {
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QBoxLayout* row = nullptr;
+};
+
+// The OK and "キャンセル" buttons of a dialog (btnOK, the default button,
+// accepts; btnCancel rejects) right-aligned in a row for the dialog's layout.
+TDialogButtons MakeOkCancelRow(QDialog& dialog, const QString& okCaption);
+
+} // namespace orza
