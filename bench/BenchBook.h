@@ -6,6 +6,8 @@
 
 #include "bench/SyntheticBook.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +96,18 @@ public:
         for (TYearMonth ym = m_book.WorkingStart(); ym <= m_book.WorkingEnd(); ym = ym.Next())
             m_book.GetMonth(ym);
         return true;
+    }
+
+    // Opens and loads the book with its changes tracked, as the program
+    // keeps it; null, with the benchmark skipped, when it does not open.
+    TORZA_Book* OpenTracked(benchmark::State& state)
+    {
+        if (!OpenAndLoadAll()) {
+            state.SkipWithError("the book could not be opened");
+            return nullptr;
+        }
+        m_book.SetTrackChanges(true);
+        return &m_book;
     }
 
     TORZA_Book& Book() { return m_book; }

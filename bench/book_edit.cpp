@@ -52,12 +52,10 @@ TORZA_ItemEditRec AmountEdit(const TORZA_Item& entry, int round)
 void BM_ApplyEditWithRecalc(benchmark::State& state)
 {
     BenchBook bench;
-    if (!bench.OpenAndLoadAll()) {
-        state.SkipWithError("the book could not be opened");
+    TORZA_Book* opened = bench.OpenTracked(state);
+    if (!opened)
         return;
-    }
-    TORZA_Book& book = bench.Book();
-    book.SetTrackChanges(true);
+    TORZA_Book& book = *opened;
     const EditTarget target = TargetIn(book, MiddleMonth(book));
     if (target.index < 0) {
         state.SkipWithError("no entry to edit");
@@ -75,12 +73,10 @@ BENCHMARK(BM_ApplyEditWithRecalc)->Unit(benchmark::kMicrosecond);
 void BM_ApplyEditAndUndo(benchmark::State& state)
 {
     BenchBook bench;
-    if (!bench.OpenAndLoadAll()) {
-        state.SkipWithError("the book could not be opened");
+    TORZA_Book* opened = bench.OpenTracked(state);
+    if (!opened)
         return;
-    }
-    TORZA_Book& book = bench.Book();
-    book.SetTrackChanges(true);
+    TORZA_Book& book = *opened;
     const EditTarget target = TargetIn(book, MiddleMonth(book));
     if (target.index < 0) {
         state.SkipWithError("no entry to edit");
@@ -106,12 +102,10 @@ BENCHMARK(BM_ApplyEditAndUndo)->Unit(benchmark::kMicrosecond);
 void BM_PrepareMiddleMonthAfterFirstMonthEdit(benchmark::State& state)
 {
     BenchBook bench;
-    if (!bench.OpenAndLoadAll()) {
-        state.SkipWithError("the book could not be opened");
+    TORZA_Book* opened = bench.OpenTracked(state);
+    if (!opened)
         return;
-    }
-    TORZA_Book& book = bench.Book();
-    book.SetTrackChanges(true);
+    TORZA_Book& book = *opened;
     const EditTarget target = TargetIn(book, book.WorkingStart());
     const TYearMonth middle = MiddleMonth(book);
     if (target.index < 0) {

@@ -31,12 +31,10 @@ BENCHMARK(BM_OpenAndLoadAllMonths)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_SaveEverything(benchmark::State& state)
 {
     BenchBook bench;
-    if (!bench.OpenAndLoadAll()) {
-        state.SkipWithError("the book could not be opened");
+    TORZA_Book* opened = bench.OpenTracked(state);
+    if (!opened)
         return;
-    }
-    TORZA_Book& book = bench.Book();
-    book.SetTrackChanges(true);
+    TORZA_Book& book = *opened;
     for (auto _ : state) {
         state.PauseTiming();
         for (const auto& month : book.Months())

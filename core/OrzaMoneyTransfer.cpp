@@ -3,6 +3,7 @@
 #include "core/OrzaXml.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace orza {
 
@@ -38,7 +39,13 @@ int TORZA_MoneyTransferList::NextId() const
     int highest = 0;
     for (const auto& item : m_items)
         highest = std::max(highest, item->Id);
-    return highest + 1;
+    if (highest < std::numeric_limits<int>::max())
+        return highest + 1;
+    // A damaged file took the last number: the first free one instead.
+    int id = 1;
+    while (FindById(id))
+        ++id;
+    return id;
 }
 
 TORZA_MoneyTransfer& TORZA_MoneyTransferList::FindOrAdd(const TORZA_MoneyTransfer& values)

@@ -91,6 +91,21 @@ TEST(MoneyTransferListTest, NewIdsFollowTheHighestAndLastUsedFollowsTheId)
     EXPECT_EQ(list.FindOrAdd(a).Id, 2); // only ID 1 is left
 }
 
+TEST(MoneyTransferListTest, AStoredIdAtTheLimitDoesNotOverflowTheNextOne)
+{
+    TXMLProject document;
+    ASSERT_TRUE(document.LoadFromLines({
+        "<?xml version=\"1.0\" ?>",
+        "<MoneyTransferList LastID=\"2147483647\">",
+        "  <MoneyTransfer ID=\"2147483647\" AMT=\"1\" />",
+        "  <MoneyTransfer ID=\"1\" AMT=\"2\" />",
+        "</MoneyTransferList>",
+    }));
+    TORZA_MoneyTransferList list;
+    list.Read(*document.Top());
+    EXPECT_EQ(list.FindOrAdd(Sample()).Id, 2);
+}
+
 TEST(MoneyTransferListTest, MissingValuesReadAsZeroOrEmpty)
 {
     TXMLProject document;

@@ -1,13 +1,9 @@
 // The hint balloons' text and their bookkeeping per book.
 
 #include "core/OrzaBook.h"
-#include "core/OrzaCurrency.h"
 #include "core/text/Sjis.h"
 #include "ledger/BalloonHints.h"
-#include "platform/Clock.h"
-#include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
-#include "support/TestSupport.h"
+#include "support/TestBook.h"
 
 #include <gtest/gtest.h>
 
@@ -88,58 +84,39 @@ TEST(BalloonTextTest, LinkTargets)
     }
 }
 
-class BalloonHintsTest : public ::testing::Test {
+// An opened book of its own; reopening reads back only what was saved.
+class BalloonHintsTest : public ::testing::Test, protected test::TestBook {
 protected:
-    std::unique_ptr<TORZA_Book> MakeBook()
-    {
-        TORZA_BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
-        return std::make_unique<TORZA_Book>(m_data.path(), "家計簿", m_currencies, &m_clipboard,
-                                            services);
-    }
-
-    test::TempDir m_data;
-    LocalFileOps m_files;
-    ScriptedPrompts m_prompts;
-    FixedClock m_clock{MonthDayCount(2026, 12, 12)};
-    TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    BalloonHintsTest() : TestBook(MonthDayCount(2026, 12, 12), "家計簿") {}
 };
 
 TEST_F(BalloonHintsTest, SwitchedOffHintsStaySortedAndSurviveReopening)
 {
-    {
-        auto book = MakeBook();
-        ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
-        book->SetTrackChanges(true);
-        // As an older file may have left it.
-        book->DisabledHints() = {"b", "a", "b"};
-        EXPECT_TRUE(DisableHint(*book, "SameDateInput"));
-        EXPECT_TRUE(book->Changed());
-        EXPECT_EQ(book->DisabledHints(), (std::vector<std::string>{"SameDateInput", "a", "b"}));
+    // As an older file may have left it.
+    book->DisabledHints() = {"b", "a", "b"};
+    EXPECT_TRUE(DisableHint(*book, "SameDateInput"));
+    EXPECT_TRUE(book->Changed());
+    EXPECT_EQ(book->DisabledHints(), (std::vector<std::string>{"SameDateInput", "a", "b"}));
 
-        ASSERT_EQ(book->Save(false), Mr::Yes);
-        EXPECT_FALSE(DisableHint(*book, "a"));
-        EXPECT_FALSE(book->Changed()) << "already off: nothing to save";
-        EXPECT_TRUE(DisableHint(*book, "main_bookview_01"));
-        ASSERT_EQ(book->Save(false), Mr::Yes);
-    }
-    auto reopened = MakeBook();
-    ASSERT_EQ(reopened->Open(), TORZA_Book::OpenResult::Opened);
-    EXPECT_EQ(reopened->DisabledHints(),
-              (std::vector<std::string>{"SameDateInput", "a", "b", "main_bookview_01"}));
-    EXPECT_FALSE(MayShowHint(*reopened, "main_bookview_01"));
-    EXPECT_TRUE(MayShowHint(*reopened, "SameStoreInput"));
+    ASSERT_EQ(book->Save(false), Mr::Yes);
+    EXPECT_FALSE(DisableHint(*book, "a"));
+    EXPECT_FALSE(book->Changed()) << "already off: nothing to save";
+    EXPECT_TRUE(DisableHint(*book, "main_bookview_01"));
+    ASSERT_EQ(book->Save(false), Mr::Yes);
+    Reopen();
+    EXPECT_EQ(book->DisabledHints(), (std::vector<std::string>{"SameDateInput", "a", "b", "main_bookview_01"}));
+    EXPECT_FALSE(MayShowHint(*book, "main_bookview_01"));
+    EXPECT_TRUE(MayShowHint(*book, "SameStoreInput"));
 }
 
 TEST_F(BalloonHintsTest, ShownHintsBelongToTheirBookAndWindow)
 {
-    auto book = MakeBook();
-    auto other = MakeBook();
+    test::TestBook other(MonthDayCount(2026, 12, 12), "家計簿");
     int first = 0;
     int second = 0;
     RegisterShownHint(*book, "SameDateInput", &first);
     EXPECT_FALSE(MayShowHint(*book, "SameDateInput"));
-    EXPECT_TRUE(MayShowHint(*other, "SameDateInput"));
+    EXPECT_TRUE(MayShowHint(*other.book, "SameDateInput"));
     EXPECT_EQ(ShownHintWindow(*book, "SameDateInput"), &first);
 
     // A newer balloon of the same ID is not forgotten when the old one goes.

@@ -1,39 +1,23 @@
 // Window bounds and column widths remembered in the book's "SizeRec".
 
 #include "core/OrzaBook.h"
-#include "core/OrzaCurrency.h"
 #include "core/OrzaXml.h"
 #include "ledger/SizeRecorder.h"
-#include "platform/Clock.h"
-#include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
-#include "support/TestSupport.h"
+#include "support/TestBook.h"
 
 #include <gtest/gtest.h>
 
 namespace orza {
 namespace {
 
-class SizeRecorderTest : public ::testing::Test {
+// An opened book of its own; reopening reads back only what was saved.
+class SizeRecorderTest : public ::testing::Test, protected test::TestBook {
 protected:
-    std::unique_ptr<TORZA_Book> MakeBook()
-    {
-        TORZA_BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
-        return std::make_unique<TORZA_Book>(m_data.path(), "家計簿", m_currencies, &m_clipboard,
-                                            services);
-    }
-
-    test::TempDir m_data;
-    LocalFileOps m_files;
-    ScriptedPrompts m_prompts;
-    FixedClock m_clock{MonthDayCount(2026, 12, 12)};
-    TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    SizeRecorderTest() : TestBook(MonthDayCount(2026, 12, 12), "家計簿") {}
 };
 
 TEST_F(SizeRecorderTest, StoringTheSameBoundsAgainChangesNothing)
 {
-    auto book = MakeBook();
     ASSERT_EQ(book->SizeRec(), nullptr);
     TORZA_SizeRecorder recorder(*book);
     TWindowBounds bounds{10, 20, 800, 600, false};
@@ -65,7 +49,6 @@ TEST_F(SizeRecorderTest, StoringTheSameBoundsAgainChangesNothing)
 
 TEST_F(SizeRecorderTest, RestoreGivesBackWhatWasStoredOrLeavesTheWindowAlone)
 {
-    auto book = MakeBook();
     TORZA_SizeRecorder recorder(*book);
     TWindowBounds window{1, 2, 3, 4, true};
     EXPECT_FALSE(recorder.RestoreWindow(window, "main")) << "no SizeRec at all";
@@ -90,7 +73,6 @@ TEST_F(SizeRecorderTest, RestoreGivesBackWhatWasStoredOrLeavesTheWindowAlone)
 
 TEST_F(SizeRecorderTest, ColumnsAreStoredAndRestoredByName)
 {
-    auto book = MakeBook();
     TORZA_SizeRecorder recorder(*book);
     const char* names = "date,shop,comment";
     EXPECT_TRUE(recorder.StoreColumns({80, 120, 200}, "maingrid", names));
@@ -115,18 +97,14 @@ TEST_F(SizeRecorderTest, ColumnsAreStoredAndRestoredByName)
 TEST_F(SizeRecorderTest, RecordsTravelThroughTheSettingsFile)
 {
     {
-        auto book = MakeBook();
-        ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
-        book->SetTrackChanges(true);
         TORZA_SizeRecorder recorder(*book);
         recorder.StoreWindow({10, 20, 800, 600, true}, "main");
         recorder.StoreColumns({80, 120}, "maingrid", "date,shop");
         book->MarkChanged();
         ASSERT_EQ(book->Save(false), Mr::Yes);
     }
-    auto reopened = MakeBook();
-    ASSERT_EQ(reopened->Open(), TORZA_Book::OpenResult::Opened);
-    TORZA_SizeRecorder recorder(*reopened);
+    Reopen();
+    TORZA_SizeRecorder recorder(*book);
     TWindowBounds window;
     ASSERT_TRUE(recorder.RestoreWindow(window, "main"));
     EXPECT_EQ(window, (TWindowBounds{10, 20, 800, 600, true}));
