@@ -84,7 +84,7 @@ public:
         : m_clock(MonthDayCount(2030, 1, 1)),
           m_clipboard(&m_currencies),
           m_book(BenchDataFolder::Get().DataFolder(), kBenchBookName, m_currencies, &m_clipboard,
-                 TORZA_BookServices{&m_files, nullptr, &m_clock, nullptr})
+                 BookServices{&m_files, nullptr, &m_clock, nullptr})
     {
     }
 
@@ -116,7 +116,7 @@ private:
     LocalFileOps m_files;
     FixedClock m_clock;
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard;
+    OwnedItems m_clipboard;
     TORZA_Book m_book;
 };
 

@@ -6,7 +6,7 @@
 // monthly salary and day notes. Everything is drawn from a fixed seed, so
 // the same parameters always give the same book.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
@@ -37,7 +37,7 @@ struct SyntheticBookParams {
 inline bool FillSyntheticBook(TORZA_Book& book, const SyntheticBookParams& params)
 {
     const TORZA_Currencies& currencies = book.Currencies();
-    TFixedRandom random(params.seed);
+    FixedRandom random(params.seed);
 
     // Open() gave the book its cash account and the default labels.
     TORZA_Account* cash = book.FirstAccount();
@@ -134,9 +134,9 @@ inline bool WriteSyntheticBook(const std::filesystem::path& dataFolder, const st
     LocalFileOps files;
     FixedClock clock(MonthDayCount(params.firstYear, 1, 1));
     TORZA_Currencies currencies;
-    TORZA_OwnedItems clipboard(&currencies);
+    OwnedItems clipboard(&currencies);
     TORZA_Book book(dataFolder, name, currencies, &clipboard,
-                    TORZA_BookServices{&files, nullptr, &clock, nullptr});
+                    BookServices{&files, nullptr, &clock, nullptr});
     if (book.Open() != TORZA_Book::OpenResult::Opened)
         return false;
     return FillSyntheticBook(book, params);

@@ -1,5 +1,5 @@
 #include "books/BackupArchive.h"
-#include "books/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include "books/BookNames.h"
 #include "core/UOrzaMonth.h"
@@ -143,7 +143,7 @@ bool IsValidMonth(TYearMonth ym)
 
 } // namespace
 
-std::string EncodeArchiveHeader(const TBackupHeader& header)
+std::string EncodeArchiveHeader(const BackupHeader& header)
 {
     std::string out(kArchiveHeaderSize, '\0');
     PutU16(out, kOffVersion, static_cast<unsigned>(header.CreatorVersion) & 0xFFFF);
@@ -158,9 +158,9 @@ std::string EncodeArchiveHeader(const TBackupHeader& header)
     return out;
 }
 
-TBackupHeader DecodeArchiveHeader(std::string_view bytes, double now)
+BackupHeader DecodeArchiveHeader(std::string_view bytes, double now)
 {
-    TBackupHeader header;
+    BackupHeader header;
     if (bytes.size() < kArchiveHeaderSize || !HasMagic(bytes, kOffHeaderMagic, kHeaderMagic)) {
         header.FirstMonth = header.LastMonth = header.CreatedAt = now;
         return header;
@@ -175,7 +175,7 @@ TBackupHeader DecodeArchiveHeader(std::string_view bytes, double now)
     return header;
 }
 
-std::string EncodeArchiveRecord(const TBackupRecord& record)
+std::string EncodeArchiveRecord(const BackupRecord& record)
 {
     std::string out(kArchiveRecordSize, '\0');
     PutSlotText(out, kOffFileName, ToSjis(record.FileName).bytes(), kArchiveFileNameSlot);
@@ -184,7 +184,7 @@ std::string EncodeArchiveRecord(const TBackupRecord& record)
     return out;
 }
 
-bool DecodeArchiveRecord(std::string_view bytes, TBackupRecord& record, bool* nameFits)
+bool DecodeArchiveRecord(std::string_view bytes, BackupRecord& record, bool* nameFits)
 {
     if (bytes.size() < kArchiveRecordSize || !HasMagic(bytes, kOffRecordMagic, kRecordMagic))
         return false;
@@ -210,7 +210,7 @@ bool IsArchivableFileName(std::string_view name)
 
 std::string BackupFileName(double createdAt, std::string_view bookName)
 {
-    const TDateTimeParts t = SplitDayCount(createdAt);
+    const DateTimeParts t = SplitDayCount(createdAt);
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "Orza%4d%2d%2d-%2d%2d%2d", t.year, t.month, t.day, t.hour,
                   t.minute, t.second);
@@ -222,12 +222,12 @@ std::string BackupFileName(double createdAt, std::string_view bookName)
     return name;
 }
 
-TBackupHeader ReadArchiveHeader(std::istream& in, double now)
+BackupHeader ReadArchiveHeader(std::istream& in, double now)
 {
     return DecodeArchiveHeader(ReadUpTo(in, kArchiveHeaderSize), now);
 }
 
-TBackupHeader ReadArchiveHeader(const fs::path& file, double now)
+BackupHeader ReadArchiveHeader(const fs::path& file, double now)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -235,7 +235,7 @@ TBackupHeader ReadArchiveHeader(const fs::path& file, double now)
     return ReadArchiveHeader(in, now);
 }
 
-ArchiveError ReadArchiveEntry(std::istream& in, TBackupRecord& record, std::string* content)
+ArchiveError ReadArchiveEntry(std::istream& in, BackupRecord& record, std::string* content)
 {
     const std::string raw = ReadUpTo(in, kArchiveRecordSize);
     bool nameFits = false;
@@ -284,7 +284,7 @@ ArchiveError ReadArchiveEntry(std::istream& in, TBackupRecord& record, std::stri
 ArchiveError CheckArchive(std::istream& in)
 {
     const std::string raw = ReadUpTo(in, kArchiveHeaderSize);
-    const TBackupHeader header = DecodeArchiveHeader(raw, 0);
+    const BackupHeader header = DecodeArchiveHeader(raw, 0);
     if (!header.MagicOk)
         return ArchiveError::BadHeader;
     bool nameFits = false;
@@ -293,7 +293,7 @@ ArchiveError CheckArchive(std::istream& in)
         return ArchiveError::BadBookName;
     if (header.FileCount == 0)
         return ArchiveError::NoEntries;
-    TBackupRecord record;
+    BackupRecord record;
     for (int i = 0; i < header.FileCount; ++i) {
         const ArchiveError error = ReadArchiveEntry(in, record, nullptr);
         if (error != ArchiveError::None)
@@ -302,7 +302,7 @@ ArchiveError CheckArchive(std::istream& in)
     return ArchiveError::None;
 }
 
-bool BuildArchive(const FileOps& files, const fs::path& bookFolder, const TBackupHeader& header,
+bool BuildArchive(const FileOps& files, const fs::path& bookFolder, const BackupHeader& header,
                   const std::vector<std::string>& names, std::string& archive, std::string& error)
 {
     archive = EncodeArchiveHeader(header);
@@ -323,11 +323,11 @@ bool BuildArchive(const FileOps& files, const fs::path& bookFolder, const TBacku
     return true;
 }
 
-TBackupWriteResult WriteBackupArchive(FileOps& files, const Clock& clock, const fs::path& bookFolder,
+BackupWriteResult WriteBackupArchive(FileOps& files, const Clock& clock, const fs::path& bookFolder,
                                       const fs::path& targetFolder, const std::string& bookName,
                                       TYearMonth first, TYearMonth last)
 {
-    TBackupWriteResult result;
+    BackupWriteResult result;
     // The name becomes part of the archive's file name.
     if (!IsValidBookName(bookName)) {
         result.error = "invalid book name";
@@ -357,7 +357,7 @@ TBackupWriteResult WriteBackupArchive(FileOps& files, const Clock& clock, const 
         result.error = "invalid recorded period";
         return result;
     }
-    TBackupHeader header;
+    BackupHeader header;
     header.CreatorVersion = kArchiveCreatorVersion;
     header.BookName = bookName;
     header.FirstMonth = MonthDayCount(first.year, first.month, 1);

@@ -32,7 +32,7 @@ inline constexpr const char* kArchiveExtension = ".ozk";
 inline constexpr const char* kDamagedArchiveMessage =
     "このファイルはOrza家計簿のバックアップではないか、\rまたはファイルが破損しています。";
 
-struct TBackupHeader {
+struct BackupHeader {
     int CreatorVersion = 0; // program version x 100
     std::string BookName;   // UTF-8, at most 80 CP932 bytes
     double FirstMonth = 0;  // day count of the first recorded month's 1st
@@ -42,7 +42,7 @@ struct TBackupHeader {
     bool MagicOk = false;   // false: the fields hold the wrong-magic defaults
 };
 
-struct TBackupRecord {
+struct BackupRecord {
     std::string FileName; // UTF-8, at most 30 CP932 bytes
     std::int32_t Size = 0;
 };
@@ -61,16 +61,16 @@ enum class ArchiveError {
 
 // ---- the byte layout ----
 
-std::string EncodeArchiveHeader(const TBackupHeader& header);
+std::string EncodeArchiveHeader(const BackupHeader& header);
 // A header whose magic is wrong (or that is short) reads as: no name,
 // version 0, every date = now, no entries.
-TBackupHeader DecodeArchiveHeader(std::string_view bytes, double now);
+BackupHeader DecodeArchiveHeader(std::string_view bytes, double now);
 
-std::string EncodeArchiveRecord(const TBackupRecord& record);
+std::string EncodeArchiveRecord(const BackupRecord& record);
 // False when the record is short or its magic is wrong. The name is taken
 // from at most the slot's 30 bytes; *nameFits tells whether the length byte
 // stayed within the slot.
-bool DecodeArchiveRecord(std::string_view bytes, TBackupRecord& record, bool* nameFits = nullptr);
+bool DecodeArchiveRecord(std::string_view bytes, BackupRecord& record, bool* nameFits = nullptr);
 
 // The book name as an archive header holds it: cut to 80 CP932 bytes at a
 // character boundary and passed through CP932. Headers are compared with
@@ -89,17 +89,17 @@ std::string BackupFileName(double createdAt, std::string_view bookName);
 // ---- reading ----
 
 // Reads the header at the stream's position (the wrong-magic rule applies).
-TBackupHeader ReadArchiveHeader(std::istream& in, double now);
+BackupHeader ReadArchiveHeader(std::istream& in, double now);
 // Reads only the first 136 bytes of the file; an unreadable file reads like
 // one with a wrong magic.
-TBackupHeader ReadArchiveHeader(const std::filesystem::path& file, double now);
+BackupHeader ReadArchiveHeader(const std::filesystem::path& file, double now);
 
 // Reads the next record and its content. The content is stored byte for
 // byte, except that a line feed not preceded by a carriage return turns into
 // CR LF, the pair counting as two of the record's Size bytes; the result is
 // exactly Size bytes. content may be null to skip the entry. Memory grows
 // only with bytes actually read.
-ArchiveError ReadArchiveEntry(std::istream& in, TBackupRecord& record, std::string* content);
+ArchiveError ReadArchiveEntry(std::istream& in, BackupRecord& record, std::string* content);
 
 // Walks the whole archive from the stream's position without keeping
 // anything: header magic, a usable book name, at least one entry, and every
@@ -108,7 +108,7 @@ ArchiveError CheckArchive(std::istream& in);
 
 // ---- writing ----
 
-struct TBackupWriteResult {
+struct BackupWriteResult {
     bool ok = false;
     std::string fileName; // the archive's file name (without folder)
     std::string error;    // why it failed, for logs
@@ -118,14 +118,14 @@ struct TBackupWriteResult {
 // bookFolder with its record, in the order given. False with error when a
 // file cannot be read or is too large for a record.
 bool BuildArchive(const FileOps& files, const std::filesystem::path& bookFolder,
-                  const TBackupHeader& header, const std::vector<std::string>& names,
+                  const BackupHeader& header, const std::vector<std::string>& names,
                   std::string& archive, std::string& error);
 
 // Packs every ".oza" file of bookFolder whose name fits the 30-byte slot, in
 // listing order, into a new archive in targetFolder (replacing one of the
 // same name). The archive is written atomically: after a failure no partial
 // archive is left behind.
-TBackupWriteResult WriteBackupArchive(FileOps& files, const Clock& clock,
+BackupWriteResult WriteBackupArchive(FileOps& files, const Clock& clock,
                                       const std::filesystem::path& bookFolder,
                                       const std::filesystem::path& targetFolder,
                                       const std::string& bookName, TYearMonth first,

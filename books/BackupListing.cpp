@@ -34,28 +34,28 @@ bool IsShowableDay(double day)
 
 } // namespace
 
-TBackupListing TBackupListing::Scan(const FileOps& files, const fs::path& folder, double now)
+BackupListing BackupListing::Scan(const FileOps& files, const fs::path& folder, double now)
 {
-    TBackupListing listing;
+    BackupListing listing;
     for (const FolderEntry& entry : files.ListFolder(folder)) {
         if (entry.isFolder || !HasArchiveExtension(entry.name))
             continue;
-        TBackupHeader header = ReadArchiveHeader(folder / fs::path(entry.name), now);
+        BackupHeader header = ReadArchiveHeader(folder / fs::path(entry.name), now);
         if (header.BookName.empty())
             continue;
         listing.m_entries.push_back({entry.name, std::move(header)});
     }
     std::sort(listing.m_entries.begin(), listing.m_entries.end(),
-              [](const TBackupListEntry& a, const TBackupListEntry& b) {
+              [](const BackupListEntry& a, const BackupListEntry& b) {
                   return a.FileName < b.FileName;
               });
     return listing;
 }
 
-std::vector<std::string> TBackupListing::BookNames() const
+std::vector<std::string> BackupListing::BookNames() const
 {
     std::vector<std::string> names;
-    for (const TBackupListEntry& entry : m_entries)
+    for (const BackupListEntry& entry : m_entries)
         names.push_back(entry.Header.BookName);
     // Names that differ only in case are different books (different
     // folders), so the word sort only orders and bytes decide the rest.
@@ -67,10 +67,10 @@ std::vector<std::string> TBackupListing::BookNames() const
     return names;
 }
 
-std::vector<std::string> TBackupListing::FilesOf(const std::string& bookName) const
+std::vector<std::string> BackupListing::FilesOf(const std::string& bookName) const
 {
     std::vector<std::string> found;
-    for (const TBackupListEntry& entry : m_entries) {
+    for (const BackupListEntry& entry : m_entries) {
         if (entry.Header.BookName == bookName)
             found.push_back(entry.FileName);
     }
@@ -82,7 +82,7 @@ std::string ArchiveCreatedText(double createdAt)
     static const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
     if (!IsShowableDay(createdAt))
         return {};
-    const TDateTimeParts t = SplitDayCount(createdAt);
+    const DateTimeParts t = SplitDayCount(createdAt);
     char text[64];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d(%s) %02d:%02d:%02d", t.year, t.month, t.day,
                   kWeekdays[t.weekday], t.hour, t.minute, t.second);
@@ -111,7 +111,7 @@ std::string ArchiveVersionText(int creatorVersion)
     return shown;
 }
 
-bool IsRestorableHeader(const TBackupHeader& header)
+bool IsRestorableHeader(const BackupHeader& header)
 {
     return !header.BookName.empty() && header.CreatorVersion <= kArchiveCreatorVersion;
 }

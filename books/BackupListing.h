@@ -13,17 +13,17 @@ namespace orza {
 
 class FileOps;
 
-struct TBackupListEntry {
+struct BackupListEntry {
     std::string FileName; // without folder
-    TBackupHeader Header;
+    BackupHeader Header;
 };
 
-class TBackupListing {
+class BackupListing {
 public:
     // Reads the header of every ".ozk" file in folder. Archives whose header
     // names no book (damaged, or not an archive at all) are left out: they
     // could not be restored anyway.
-    static TBackupListing Scan(const FileOps& files, const std::filesystem::path& folder,
+    static BackupListing Scan(const FileOps& files, const std::filesystem::path& folder,
                                double now);
 
     bool Empty() const { return m_entries.empty(); }
@@ -33,10 +33,10 @@ public:
     // first.
     std::vector<std::string> FilesOf(const std::string& bookName) const;
 
-    const std::vector<TBackupListEntry>& Entries() const { return m_entries; }
+    const std::vector<BackupListEntry>& Entries() const { return m_entries; }
 
 private:
-    std::vector<TBackupListEntry> m_entries; // by file name
+    std::vector<BackupListEntry> m_entries; // by file name
 };
 
 // "2013/06/07(金) 09:30:05"
@@ -48,6 +48,6 @@ std::string ArchivePeriodText(double firstMonth, double lastMonth);
 std::string ArchiveVersionText(int creatorVersion);
 // Whether the window may offer to restore the archive: it names a book and
 // was written by this version or an older one.
-bool IsRestorableHeader(const TBackupHeader& header);
+bool IsRestorableHeader(const BackupHeader& header);
 
 } // namespace orza

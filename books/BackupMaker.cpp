@@ -1,5 +1,5 @@
 #include "books/BackupMaker.h"
-#include "books/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include "books/BackupArchive.h"
 #include "platform/Clock.h"
@@ -60,15 +60,15 @@ void ShowError(Prompts* prompts, const std::string& text)
 
 } // namespace
 
-TBackupSettings LoadBackupSettings(const SettingsStore& settings)
+BackupConfig LoadBackupSettings(const SettingsStore& settings)
 {
-    TBackupSettings values;
+    BackupConfig values;
     values.Days = settings.ReadInteger(kSection, "days", 10);
     values.Trash = settings.ReadInteger(kSection, "trash", 0) != 0;
     return values;
 }
 
-bool SaveBackupSettings(SettingsStore& settings, const TBackupSettings& values)
+bool SaveBackupSettings(SettingsStore& settings, const BackupConfig& values)
 {
     const bool days = settings.WriteInteger(kSection, "days", values.Days);
     const bool trash = settings.WriteInteger(kSection, "trash", values.Trash ? 1 : 0);
@@ -76,7 +76,7 @@ bool SaveBackupSettings(SettingsStore& settings, const TBackupSettings& values)
 }
 
 BackupOutcome MakeBookBackup(TORZA_Book& book, bool automatic, const fs::path& targetFolder,
-                             const TBackupSettings& settings, const TORZA_BookServices& services)
+                             const BackupConfig& settings, const BookServices& services)
 {
     if (book.ReadOnly())
         return BackupOutcome::Skipped;
@@ -101,7 +101,7 @@ BackupOutcome MakeBookBackup(TORZA_Book& book, bool automatic, const fs::path& t
         folder = fs::path(*chosen);
     }
 
-    const TBackupWriteResult written =
+    const BackupWriteResult written =
         WriteBackupArchive(files, *services.clock, book.Folder(), folder, book.BookName(),
                            book.RecordedStart(), book.RecordedEnd());
     if (!written.ok) {
@@ -130,7 +130,7 @@ std::vector<std::string> PruneAutoBackups(FileOps& files, Trash* trash, const fs
     for (const FolderEntry& entry : files.ListFolder(folder)) {
         if (entry.isFolder || !EndsWithNoCase(entry.name, "ozk"))
             continue;
-        const TBackupHeader header = ReadArchiveHeader(folder / fs::path(entry.name), 0);
+        const BackupHeader header = ReadArchiveHeader(folder / fs::path(entry.name), 0);
         if (header.MagicOk && header.BookName == wanted)
             found.push_back({entry.name, header.CreatedAt});
     }
@@ -168,7 +168,7 @@ std::vector<std::string> PruneAutoBackups(FileOps& files, Trash* trash, const fs
 }
 
 void MakeAutomaticBackups(const std::vector<TORZA_Book*>& books, const fs::path& autoBackupPath,
-                          const TBackupSettings& settings, const TORZA_BookServices& services)
+                          const BackupConfig& settings, const BookServices& services)
 {
     if (!settings.AutomaticOn())
         return;

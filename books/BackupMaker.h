@@ -2,7 +2,7 @@
 // Making backup archives of books, by hand and at the end of every run, and
 // thinning out the automatic ones.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 
 #include <filesystem>
 #include <string>
@@ -15,16 +15,16 @@ class SettingsStore;
 class Trash;
 
 // The "backup" section of the per-user settings.
-struct TBackupSettings {
+struct BackupConfig {
     int Days = 10;      // automatic archives kept per book; 0 or above 30: off
     bool Trash = false; // thinned-out archives go to the wastebasket
 
     bool AutomaticOn() const { return Days >= 1 && Days <= 30; }
 };
 
-TBackupSettings LoadBackupSettings(const SettingsStore& settings);
+BackupConfig LoadBackupSettings(const SettingsStore& settings);
 // False when a value could not be stored.
-bool SaveBackupSettings(SettingsStore& settings, const TBackupSettings& values);
+bool SaveBackupSettings(SettingsStore& settings, const BackupConfig& values);
 
 enum class BackupOutcome {
     Skipped,   // read-only or empty book: nothing to do
@@ -40,7 +40,7 @@ enum class BackupOutcome {
 // manual backup has no folder) and trash.
 BackupOutcome MakeBookBackup(TORZA_Book& book, bool automatic,
                              const std::filesystem::path& targetFolder,
-                             const TBackupSettings& settings, const TORZA_BookServices& services);
+                             const BackupConfig& settings, const BookServices& services);
 
 // Thins out the automatic archives of one book in folder: of the newest
 // archive's day only the newest stays, and of the rest only the newest
@@ -55,7 +55,7 @@ std::vector<std::string> PruneAutoBackups(FileOps& files, Trash* trash,
 // registry order, when automatic backups are on.
 void MakeAutomaticBackups(const std::vector<TORZA_Book*>& books,
                           const std::filesystem::path& autoBackupPath,
-                          const TBackupSettings& settings, const TORZA_BookServices& services);
+                          const BackupConfig& settings, const BookServices& services);
 
 // Moves every file of the pattern's folder whose name matches its last part
 // ("*" and "?" wildcards, ASCII case ignored) to the wastebasket, without

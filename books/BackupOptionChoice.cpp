@@ -4,9 +4,9 @@
 
 namespace orza {
 
-TBackupOptionState BackupOptionStateFor(const TBackupSettings& settings)
+BackupOptionState BackupOptionStateFor(const BackupConfig& settings)
 {
-    TBackupOptionState state;
+    BackupOptionState state;
     state.DoBackup = settings.Days != 0;
     for (std::size_t i = 0; i < kBackupStockChoices.size(); ++i) {
         if (kBackupStockChoices[i] <= settings.Days)
@@ -19,9 +19,9 @@ TBackupOptionState BackupOptionStateFor(const TBackupSettings& settings)
     return state;
 }
 
-TBackupSettings BackupSettingsFrom(const TBackupOptionState& state)
+BackupConfig BackupSettingsFrom(const BackupOptionState& state)
 {
-    TBackupSettings settings;
+    BackupConfig settings;
     const bool chosen =
         state.StockChoice >= 0 && state.StockChoice < static_cast<int>(kBackupStockChoices.size());
     if (!state.DoBackup)

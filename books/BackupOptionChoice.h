@@ -6,14 +6,14 @@
 
 namespace orza {
 
-struct TBackupSettings;
+struct BackupConfig;
 
 inline constexpr std::array<int, 8> kBackupStockChoices{1, 3, 5, 7, 10, 15, 20, 30};
 // Ticking "do backups" with nothing chosen chooses this one (10).
 inline constexpr int kDefaultBackupStockChoice = 4;
 
 // What the window shows for the stored values.
-struct TBackupOptionState {
+struct BackupOptionState {
     bool DoBackup = false;
     int StockChoice = -1; // index into kBackupStockChoices; -1: none
     bool MoveToTrash = false;
@@ -21,8 +21,8 @@ struct TBackupOptionState {
 
 // The largest choice not above the stored days; a stored count above the
 // last choice shows the last, so that OK then stores 30.
-TBackupOptionState BackupOptionStateFor(const TBackupSettings& settings);
+BackupOptionState BackupOptionStateFor(const BackupConfig& settings);
 // The values OK stores.
-TBackupSettings BackupSettingsFrom(const TBackupOptionState& state);
+BackupConfig BackupSettingsFrom(const BackupOptionState& state);
 
 } // namespace orza

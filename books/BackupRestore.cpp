@@ -1,5 +1,5 @@
 #include "books/BackupRestore.h"
-#include "books/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include "books/BackupArchive.h"
 #include "platform/FileOps.h"
@@ -69,7 +69,7 @@ bool ReplaceBookFiles(FileOps& files, Trash* trash, std::istream& in, int fileCo
     const fs::path& aside = *asideFolder;
 
     std::vector<std::string> staged;
-    TBackupRecord record;
+    BackupRecord record;
     std::string content;
     for (int i = 0; i < fileCount; ++i) {
         if (ReadArchiveEntry(in, record, &content) != ArchiveError::None ||
@@ -145,8 +145,8 @@ bool ValidateArchive(std::istream& in, Prompts* prompts)
     return false;
 }
 
-int RestoreArchive(TORZA_RestoreHost& host, std::istream& archive, bool silent,
-                   const TORZA_BookServices& services)
+int RestoreArchive(RestoreHost& host, std::istream& archive, bool silent,
+                   const BookServices& services)
 {
     FileOps& files = *services.files;
     Prompts* prompts = services.prompts;
@@ -158,7 +158,7 @@ int RestoreArchive(TORZA_RestoreHost& host, std::istream& archive, bool silent,
         return kRestoreDone;
     in.clear();
     in.seekg(0);
-    const TBackupHeader header = ReadArchiveHeader(in, 0);
+    const BackupHeader header = ReadArchiveHeader(in, 0);
     if (header.BookName.empty())
         return kRestoreNothingChanged;
     const std::string& name = header.BookName;

@@ -7,7 +7,7 @@
 // ones moved in. Any failure leaves the old files and the book's
 // registration as they were.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -19,9 +19,9 @@ namespace orza {
 class Prompts;
 
 // What a restore needs of the book registry.
-class TORZA_RestoreHost {
+class RestoreHost {
 public:
-    virtual ~TORZA_RestoreHost() = default;
+    virtual ~RestoreHost() = default;
     virtual std::filesystem::path DataPath() const = 0;         // data folder
     virtual int FindBookIndex(std::string_view name) const = 0; // -1 when not registered
     virtual void DropBook(int index) = 0;                       // frees the book object, keeps nothing
@@ -48,7 +48,7 @@ bool ValidateArchive(std::istream& in, Prompts* prompts);
 // Answers kRestoreDone when the archive was refused or the book was
 // restored, kRestoreNothingChanged when the user declined or the restore
 // failed (the failure is shown) and the old book is untouched.
-int RestoreArchive(TORZA_RestoreHost& host, std::istream& archive, bool silent,
-                   const TORZA_BookServices& services);
+int RestoreArchive(RestoreHost& host, std::istream& archive, bool silent,
+                   const BookServices& services);
 
 } // namespace orza

@@ -3,7 +3,7 @@
 #include "books/BackupRestore.h"
 #include "books/BookNames.h"
 #include "books/OrzaBooks.h"
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaXml.h"
 #include "core/UOrzaMonth.h"
 #include "platform/Clock.h"
@@ -151,9 +151,9 @@ std::vector<std::string> ReturnableBookNames(const TORZA_Books& books, const Fil
 
 // ---- data of a book deleted earlier ----
 
-TEarlierData DetectEarlierData(const FileOps& files, const fs::path& folder)
+EarlierData DetectEarlierData(const FileOps& files, const fs::path& folder)
 {
-    TEarlierData data;
+    EarlierData data;
     if (files.FileExists(folder / kSettingsFileName)) {
         data.found = true;
         return data;
@@ -182,7 +182,7 @@ TEarlierData DetectEarlierData(const FileOps& files, const fs::path& folder)
     return data;
 }
 
-void ApplyEarlierData(TORZA_Book& book, const TEarlierData& data)
+void ApplyEarlierData(TORZA_Book& book, const EarlierData& data)
 {
     if (!data.first.IsSet())
         return;
@@ -201,7 +201,7 @@ void CopyClassificationTemplate(const TORZA_Book& source, TORZA_Book& target)
 {
     TXMLItem stored("Template");
     source.Classifications().WriteTo(stored);
-    TORZA_ClassificationReadOptions options;
+    ClassificationReadOptions options;
     options.defaultCurrency = target.DefaultCurrency();
     options.currencies = &target.Currencies();
     TORZA_Classifications& classifications = target.Classifications();
@@ -286,7 +286,7 @@ double ReadInstallStamp(const FileOps& files, const fs::path& file)
 bool InstallSampleBookIfNewer(TORZA_Books& books, const fs::path& installStampFile,
                               std::string_view archive)
 {
-    const TORZA_BookServices& services = books.Services();
+    const BookServices& services = books.Services();
     if (books.SavingBlocked() || archive.empty() || books.DataPathText().empty())
         return false;
     FileOps& files = *services.files;
@@ -315,7 +315,7 @@ bool InstallSampleBookIfNewer(TORZA_Books& books, const fs::path& installStampFi
 
 // ---- the start month of a book ----
 
-TYearMonth TStartMonthRange::Clamp(TYearMonth month) const
+TYearMonth StartMonthRange::Clamp(TYearMonth month) const
 {
     if (month < earliest)
         return earliest;
@@ -324,13 +324,13 @@ TYearMonth TStartMonthRange::Clamp(TYearMonth month) const
     return month;
 }
 
-TStartMonthRange AllowedStartMonths(const FileOps& files, const TORZA_Book& book)
+StartMonthRange AllowedStartMonths(const FileOps& files, const TORZA_Book& book)
 {
     constexpr int kMaxStepsBack = 501;
     TYearMonth first = book.RecordedStart();
     if (!first.IsSet())
         first = book.CurrentMonth().IsSet() ? book.CurrentMonth() : YearMonthOfDay(book.Today());
-    TStartMonthRange range{first, book.RecordedEnd()};
+    StartMonthRange range{first, book.RecordedEnd()};
     for (int step = 1; step <= kMaxStepsBack; ++step) {
         const TYearMonth month = first.Plus(-step);
         if (files.FileExists(book.Folder() / TORZA_Month::FileName(month.year, month.month)))
@@ -355,7 +355,7 @@ bool ShouldOpenLastBook(const TORZA_Books& books, bool previousRunEndedNormally)
     return previousRunEndedNormally && books.OpenDefault() && index >= 0 && index < books.Count();
 }
 
-bool RunExitSequence(TORZA_Books& books, SettingsStore* settings, const TBackupSettings& backup,
+bool RunExitSequence(TORZA_Books& books, SettingsStore* settings, const BackupConfig& backup,
                      const std::function<void()>& releaseWindows)
 {
     if (books.SaveAllBooks() == Mr::Cancel)

@@ -20,7 +20,7 @@ class FileOps;
 class SettingsStore;
 class TORZA_Book;
 class TORZA_Books;
-struct TORZA_BookServices;
+struct BookServices;
 
 // ---- a new book's name ----
 
@@ -46,7 +46,7 @@ std::vector<std::string> ReturnableBookNames(const TORZA_Books& books, const Fil
 
 // ---- data of a book deleted earlier ----
 
-struct TEarlierData {
+struct EarlierData {
     bool found = false;
     // Months of old text month files that held entries; unset when none.
     TYearMonth first;
@@ -55,9 +55,9 @@ struct TEarlierData {
 
 // A settings file, or an old month file ("yyyymm.txt") whose first line ends
 // in a version number above 125, means the folder held a book before.
-TEarlierData DetectEarlierData(const FileOps& files, const std::filesystem::path& folder);
+EarlierData DetectEarlierData(const FileOps& files, const std::filesystem::path& folder);
 // Widens the book's entered period to the months found.
-void ApplyEarlierData(TORZA_Book& book, const TEarlierData& data);
+void ApplyEarlierData(TORZA_Book& book, const EarlierData& data);
 
 // ---- the classification template ----
 
@@ -112,14 +112,14 @@ bool InstallSampleBookIfNewer(TORZA_Books& books, const std::filesystem::path& i
 // The months a book's entered period may start at: back from its first
 // entered month to the earliest month file found within 501 months, and
 // forward to its last entered month.
-struct TStartMonthRange {
+struct StartMonthRange {
     TYearMonth earliest;
     TYearMonth latest;
 
     // A month outside the range becomes the edge month it passed.
     TYearMonth Clamp(TYearMonth month) const;
 };
-TStartMonthRange AllowedStartMonths(const FileOps& files, const TORZA_Book& book);
+StartMonthRange AllowedStartMonths(const FileOps& files, const TORZA_Book& book);
 
 // ---- start and exit ----
 
@@ -135,7 +135,7 @@ bool ShouldOpenLastBook(const TORZA_Books& books, bool previousRunEndedNormally)
 // program keeps running), then releaseWindows runs and the list, the
 // per-user settings and the automatic backups are written. While saving is
 // blocked nothing at all is written.
-bool RunExitSequence(TORZA_Books& books, SettingsStore* settings, const TBackupSettings& backup,
+bool RunExitSequence(TORZA_Books& books, SettingsStore* settings, const BackupConfig& backup,
                      const std::function<void()>& releaseWindows);
 
 } // namespace orza

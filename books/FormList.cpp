@@ -2,7 +2,7 @@
 
 namespace orza {
 
-void TORZA_FormList::Add(std::unique_ptr<TBookWindow> window, TORZA_Book* book)
+void TORZA_FormList::Add(std::unique_ptr<BookWindow> window, TORZA_Book* book)
 {
     m_forms.push_back(Form{std::move(window), book});
 }
@@ -16,7 +16,7 @@ int TORZA_FormList::IndexOfBook(const TORZA_Book* book) const
     return -1;
 }
 
-int TORZA_FormList::IndexOfWindow(const TBookWindow* window) const
+int TORZA_FormList::IndexOfWindow(const BookWindow* window) const
 {
     for (std::size_t i = 0; i < m_forms.size(); ++i) {
         if (m_forms[i].window.get() == window)
@@ -25,7 +25,7 @@ int TORZA_FormList::IndexOfWindow(const TBookWindow* window) const
     return -1;
 }
 
-TBookWindow* TORZA_FormList::Window(int index) const
+BookWindow* TORZA_FormList::Window(int index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
@@ -39,12 +39,12 @@ TORZA_Book* TORZA_FormList::BookAt(int index) const
     return m_forms[static_cast<std::size_t>(index)].book;
 }
 
-std::unique_ptr<TBookWindow> TORZA_FormList::Delete(int index)
+std::unique_ptr<BookWindow> TORZA_FormList::Delete(int index)
 {
     if (index < 0 || index >= Count())
         return nullptr;
     auto it = m_forms.begin() + index;
-    std::unique_ptr<TBookWindow> window = std::move(it->window);
+    std::unique_ptr<BookWindow> window = std::move(it->window);
     m_forms.erase(it);
     return window;
 }

@@ -67,7 +67,7 @@ std::string MissingDataFolderText(const std::string& dataPath)
 
 } // namespace
 
-TORZA_Books::TORZA_Books(const TORZA_BookServices& services)
+TORZA_Books::TORZA_Books(const BookServices& services)
     : m_services(services), m_currencies(services.prompts), m_clipboard(&m_currencies)
 {
 }

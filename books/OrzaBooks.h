@@ -9,7 +9,7 @@
 // Folder texts are UTF-8 and end with "/".
 
 #include "books/BackupRestore.h"
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "core/OrzaCopyBuffer.h"
 #include "core/OrzaItem.h"
@@ -32,7 +32,7 @@ inline constexpr const char* kEntriesTopElement = "OrzaBookEntries";
 inline constexpr const char* kPathInfoTopElement = "OrzaMoneyBookPathInfo";
 
 // Update-check state kept with the list.
-struct TORZA_WebNoticeState {
+struct WebNoticeState {
     int WebNoticeID = 0;
     double WebNoticeVer = 0;
     std::string WebNoticeRev;
@@ -45,7 +45,7 @@ struct TORZA_WebNoticeState {
 };
 
 // Settings of the card-reader import programs; only stored here.
-struct TORZA_CardReaderSettings {
+struct CardReaderSettings {
     std::string EdyReader;
     std::string EdyReaderOpt;
     std::string EdyReaderOptID;
@@ -54,11 +54,11 @@ struct TORZA_CardReaderSettings {
     std::string SuicaReaderOptID;
 };
 
-class TORZA_Books : public TORZA_RestoreHost {
+class TORZA_Books : public RestoreHost {
 public:
     // services: handed to every book the registry creates; files is
     // required, prompts may be null (nothing is shown then).
-    explicit TORZA_Books(const TORZA_BookServices& services);
+    explicit TORZA_Books(const BookServices& services);
     ~TORZA_Books() override;
     TORZA_Books(const TORZA_Books&) = delete;
     TORZA_Books& operator=(const TORZA_Books&) = delete;
@@ -158,14 +158,14 @@ public:
     void SetNormalClosure(bool value) { m_normalClosure = value; }
     bool SCW() const { return m_scw; }
     void SetSCW(bool value) { m_scw = value; }
-    TORZA_WebNoticeState& WebNotice() { return m_webNotice; }
-    const TORZA_WebNoticeState& WebNotice() const { return m_webNotice; }
-    TORZA_CardReaderSettings& CardReaders() { return m_cardReaders; }
-    const TORZA_CardReaderSettings& CardReaders() const { return m_cardReaders; }
+    WebNoticeState& WebNotice() { return m_webNotice; }
+    const WebNoticeState& WebNotice() const { return m_webNotice; }
+    CardReaderSettings& CardReaders() { return m_cardReaders; }
+    const CardReaderSettings& CardReaders() const { return m_cardReaders; }
 
     TORZA_Items& SharedEntries() { return m_clipboard; }
     const TORZA_Currencies& Currencies() const { return m_currencies; }
-    const TORZA_BookServices& Services() const { return m_services; }
+    const BookServices& Services() const { return m_services; }
 
     // The registry asked the application to end (missing data folder
     // answered with "quit", or data written by a newer version).
@@ -188,11 +188,11 @@ private:
     bool NameTakenElsewhere(const TORZA_Book& book, int except) const;
     TORZA_Book* Place(int index, std::unique_ptr<TORZA_Book> book);
 
-    TORZA_BookServices m_services;
+    BookServices m_services;
     // Declared before the books: a book's destructor takes its copies out of
     // the shared entry list.
     TORZA_Currencies m_currencies;
-    TORZA_CopyBuffer m_clipboard;
+    CopyBuffer m_clipboard;
     std::vector<std::unique_ptr<TORZA_Book>> m_books;
     // Books whose settings this program must never write (refused or
     // unreadable at open): they stay read-only even if saving is unblocked.
@@ -211,8 +211,8 @@ private:
     bool m_scw = true;
     bool m_savingBlocked = false;
     bool m_quitRequested = false;
-    TORZA_WebNoticeState m_webNotice;
-    TORZA_CardReaderSettings m_cardReaders;
+    WebNoticeState m_webNotice;
+    CardReaderSettings m_cardReaders;
 };
 
 } // namespace orza

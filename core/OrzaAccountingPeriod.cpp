@@ -18,7 +18,7 @@ constexpr int kMaxShiftDays = 31;
 constexpr int kMaxMonthSteps = 24;
 
 double PeriodStart(const TORZA_BookOptions& options, TYearMonth yearMonth,
-                   const TBusinessDayTest& isBusinessDay)
+                   const BusinessDayTest& isBusinessDay)
 {
     if (options.CloseWhen > 0)
         yearMonth = yearMonth.Previous();
@@ -46,9 +46,9 @@ bool WeekdayIsBusinessDay(double day)
 }
 
 std::pair<double, double> AccountingPeriod(const TORZA_BookOptions& options, int year, int month,
-                                           const TBusinessDayTest& isBusinessDay)
+                                           const BusinessDayTest& isBusinessDay)
 {
-    const TBusinessDayTest test = isBusinessDay ? isBusinessDay : TBusinessDayTest(WeekdayIsBusinessDay);
+    const BusinessDayTest test = isBusinessDay ? isBusinessDay : BusinessDayTest(WeekdayIsBusinessDay);
     const TYearMonth yearMonth = TYearMonth{year, 1}.Plus(month - 1);
     const double first = PeriodStart(options, yearMonth, test);
     const double next = PeriodStart(options, yearMonth.Next(), test);
@@ -56,7 +56,7 @@ std::pair<double, double> AccountingPeriod(const TORZA_BookOptions& options, int
 }
 
 TYearMonth PeriodOf(const TORZA_BookOptions& options, double day,
-                    const TBusinessDayTest& isBusinessDay)
+                    const BusinessDayTest& isBusinessDay)
 {
     const double whole = std::floor(day);
     const TYearMonth calendar = YearMonthOfDay(whole);

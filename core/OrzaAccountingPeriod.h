@@ -12,7 +12,7 @@ namespace orza {
 class TORZA_BookOptions;
 
 // Whether a day count is a business day.
-using TBusinessDayTest = std::function<bool(double day)>;
+using BusinessDayTest = std::function<bool(double day)>;
 
 // Monday to Friday; holidays are not known here.
 bool WeekdayIsBusinessDay(double day);
@@ -24,11 +24,11 @@ bool WeekdayIsBusinessDay(double day);
 // non-zero value later. The period ends the day before the next month's
 // period starts. An empty isBusinessDay means WeekdayIsBusinessDay.
 std::pair<double, double> AccountingPeriod(const TORZA_BookOptions& options, int year, int month,
-                                           const TBusinessDayTest& isBusinessDay);
+                                           const BusinessDayTest& isBusinessDay);
 
 // The month whose accounting period contains the day. Should odd options or an
 // odd calendar leave the day in no period, its calendar month is answered.
 TYearMonth PeriodOf(const TORZA_BookOptions& options, double day,
-                    const TBusinessDayTest& isBusinessDay);
+                    const BusinessDayTest& isBusinessDay);
 
 } // namespace orza

@@ -42,7 +42,7 @@ struct IntKeyLess {
 
 // Sorted key/value storage shared by the maps below.
 template <typename Key, typename Value, typename Less>
-class TSortedAssoc {
+class SortedAssoc {
 public:
     using Entry = std::pair<Key, Value>;
 
@@ -111,7 +111,7 @@ private:
 
 // Text keys in word-sort order; a new key starts with a default value.
 template <typename Value>
-class TAssocArray : public TSortedAssoc<std::string, Value, WordSortLess> {
+class TAssocArray : public SortedAssoc<std::string, Value, WordSortLess> {
 public:
     Value& Get(std::string_view key)
     {
@@ -132,7 +132,7 @@ public:
 // Integer keys (in the order of their decimal texts) whose values are made
 // with the book's currency table.
 template <typename Value>
-class TORZA_AssocArray : public TSortedAssoc<int, Value, IntKeyLess> {
+class TORZA_AssocArray : public SortedAssoc<int, Value, IntKeyLess> {
 public:
     explicit TORZA_AssocArray(const TORZA_Currencies* currencies = nullptr)
         : m_currencies(currencies)

@@ -19,19 +19,19 @@ struct BalanceKeys {
     int secondary = 0;
 };
 
-bool IsSettlementRole(int role)
+bool IsSettlementRole(CreditKind role)
 {
-    return role >= 3 && role <= 6;
+    return IsCardPayment(role);
 }
 
 // The keys the entry moves; false when it has none (an entry without account
 // and card that could not be repaired, or a card without settlement account).
-bool KeysOf(TORZA_Item& entry, int role, TORZA_Account* firstAccount, BalanceKeys& keys,
+bool KeysOf(TORZA_Item& entry, CreditKind role, TORZA_Account* firstAccount, BalanceKeys& keys,
             bool& repaired)
 {
     if (const TORZA_Account* account = entry.Account()) {
         keys.primary = account->AccountId();
-    } else if ((role == 1 || role == 2) && entry.Card()) {
+    } else if (IsCardPurchase(role) && entry.Card()) {
         keys.primary = CardKey(entry.Card()->CardId());
         keys.hasSecondary = true;
         keys.secondary = RevolvingKey(entry.Card()->CardId());
@@ -57,22 +57,22 @@ bool KeysOf(TORZA_Item& entry, int role, TORZA_Account* firstAccount, BalanceKey
 
 // What one entry adds to a balance map. Headers repeat their members and add
 // nothing.
-void AddEntry(TORZA_AssocArrayOrzaMoney& map, const TORZA_Item& entry, int role,
+void AddEntry(TORZA_AssocArrayOrzaMoney& map, const TORZA_Item& entry, CreditKind role,
               const BalanceKeys& keys, int code)
 {
     if (entry.GroupId() > 0)
         return;
     const Amount expense = entry.ExpenseAmount();
     const Amount income = entry.IncomeAmount();
-    if (role != 2)
+    if (role != CreditKind::PendingPurchase)
         map.Get(keys.primary).AddBoth(code, expense, income);
 
     // A settlement pays off what the card owed: the card's keys gain what the
     // account lost.
     const TORZA_CreditCard* settleCard = entry.SettleCard();
-    if (settleCard && (role == 3 || role == 5))
+    if (settleCard && (role == CreditKind::LumpSumPayment || role == CreditKind::CardRepayment))
         map.Get(CardKey(settleCard->CardId())).AddBoth(code, income, expense);
-    if (settleCard && (role == 4 || role == 6)) {
+    if (settleCard && (IsRevolvingPayment(role))) {
         TORZA_IntlMoney& owed = map.Get(CardKey(settleCard->CardId()));
         owed.AddBoth(code, income, expense);
         owed.AddExpense(code, entry.HandlingFee());
@@ -84,7 +84,7 @@ void AddEntry(TORZA_AssocArrayOrzaMoney& map, const TORZA_Item& entry, int role,
     }
 
     // Revolving debt shows as a negative net value.
-    if (entry.Revolving() && role == 1 && keys.hasSecondary)
+    if (entry.Revolving() && role == CreditKind::SettledPurchase && keys.hasSecondary)
         map.Get(keys.secondary).AddBoth(code, expense, income);
 }
 
@@ -96,14 +96,14 @@ void CopyKey(const TORZA_AssocArrayOrzaMoney& map, int key, TORZA_IntlMoney& tar
         target.Clear();
 }
 
-void StoreRunning(TORZA_Item& entry, TORZA_Item* header, int role, const BalanceKeys& keys,
+void StoreRunning(TORZA_Item& entry, TORZA_Item* header, CreditKind role, const BalanceKeys& keys,
                   const TORZA_AssocArrayOrzaMoney& map)
 {
     CopyKey(map, keys.primary, entry.RunningBalance());
     if (header && header != &entry)
         CopyKey(map, keys.primary, header->RunningBalance());
 
-    if ((role == 1 || IsSettlementRole(role)) && keys.hasSecondary) {
+    if ((role == CreditKind::SettledPurchase || IsSettlementRole(role)) && keys.hasSecondary) {
         CopyKey(map, keys.secondary, entry.EnsureCardRunningBalance());
         if (header && header != &entry)
             CopyKey(map, keys.secondary, header->EnsureCardRunningBalance());
@@ -115,7 +115,7 @@ void StoreRunning(TORZA_Item& entry, TORZA_Item* header, int role, const Balance
 } // namespace
 
 bool Contribute(const std::vector<TORZA_Item*>& entries, TORZA_AssocArrayOrzaMoney& finalMap,
-                TORZA_AssocArrayOrzaMoney& initialMap, const TORZA_ContributeArgs& args)
+                TORZA_AssocArrayOrzaMoney& initialMap, const ContributeArgs& args)
 {
     if (&finalMap != &initialMap) {
         finalMap.Clear();
@@ -132,7 +132,7 @@ bool Contribute(const std::vector<TORZA_Item*>& entries, TORZA_AssocArrayOrzaMon
         else if (header && entry->GroupId() + header->GroupId() != 0)
             header = nullptr;
 
-        const int role = entry->CreditRole();
+        const CreditKind role = entry->CreditRole();
         BalanceKeys keys;
         const bool hasKeys = KeysOf(*entry, role, args.firstAccount, keys, repaired);
 
@@ -176,8 +176,8 @@ TORZA_IntlMoney Totals(const std::vector<TORZA_Item*>& entries,
             continue;
         if (entry->IsInstallmentLine())
             continue;
-        const int role = entry->CreditRole();
-        if (role >= 3 && role <= 7)
+        const CreditKind role = entry->CreditRole();
+        if (IsSettlement(role))
             continue;
         const TORZA_Classification* classification =
             classifications.FindById(entry->ClassificationId());

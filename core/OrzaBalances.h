@@ -44,7 +44,7 @@ constexpr int RevolvingKey(int cardId)
     return detail::ClampToInt(-static_cast<std::int64_t>(cardId) - 1000000000);
 }
 
-struct TORZA_ContributeArgs {
+struct ContributeArgs {
     // The pass ends after this entry (null: after the last one).
     const TORZA_Item* stopAfter = nullptr;
     // Store each entry's running balances (and those of its group header).
@@ -64,7 +64,7 @@ struct TORZA_ContributeArgs {
 // caller can mark the book changed. Without firstAccount such an entry is
 // left out.
 bool Contribute(const std::vector<TORZA_Item*>& entries, TORZA_AssocArrayOrzaMoney& finalMap,
-                TORZA_AssocArrayOrzaMoney& initialMap, const TORZA_ContributeArgs& args);
+                TORZA_AssocArrayOrzaMoney& initialMap, const ContributeArgs& args);
 
 // Income and expense per currency of the entries that count in reports:
 // those filed under an analysed classification (or an unknown one), leaving

@@ -56,9 +56,9 @@ ListFileState ReadListFile(const FileOps& files, const std::filesystem::path& pa
 
 } // namespace
 
-// ---- TORZA_ShopList ---------------------------------------------------------
+// ---- InputAssistList ---------------------------------------------------------
 
-int TORZA_ShopList::IndexOf(std::string_view name) const
+int InputAssistList::IndexOf(std::string_view name) const
 {
     auto it = std::lower_bound(m_names.begin(), m_names.end(), name, WordSortLess{});
     if (it == m_names.end() || CompareWordSort(*it, name) != 0)
@@ -66,12 +66,12 @@ int TORZA_ShopList::IndexOf(std::string_view name) const
     return static_cast<int>(it - m_names.begin());
 }
 
-bool TORZA_ShopList::Contains(std::string_view name) const
+bool InputAssistList::Contains(std::string_view name) const
 {
     return IndexOf(name) >= 0;
 }
 
-bool TORZA_ShopList::Add(std::string_view name)
+bool InputAssistList::Add(std::string_view name)
 {
     if (name.empty())
         return false;
@@ -82,7 +82,7 @@ bool TORZA_ShopList::Add(std::string_view name)
     return true;
 }
 
-bool TORZA_ShopList::Remove(std::string_view name)
+bool InputAssistList::Remove(std::string_view name)
 {
     int index = IndexOf(name);
     if (index < 0)
@@ -93,7 +93,7 @@ bool TORZA_ShopList::Remove(std::string_view name)
 
 // ---- Shop list file ---------------------------------------------------------
 
-std::string ShopListBytes(const TORZA_ShopList& list)
+std::string ShopListBytes(const InputAssistList& list)
 {
     std::string out;
     for (const std::string& name : list)
@@ -101,7 +101,7 @@ std::string ShopListBytes(const TORZA_ShopList& list)
     return out;
 }
 
-void ParseShopList(std::string_view bytes, TORZA_ShopList& list)
+void ParseShopList(std::string_view bytes, InputAssistList& list)
 {
     list.Clear();
     for (const std::string& line : TXMLProject::SplitLines(bytes))
@@ -109,7 +109,7 @@ void ParseShopList(std::string_view bytes, TORZA_ShopList& list)
 }
 
 ListFileState LoadShopList(const FileOps& files, const std::filesystem::path& path,
-                           TORZA_ShopList& list)
+                           InputAssistList& list)
 {
     list.Clear();
     std::string bytes;
@@ -120,7 +120,7 @@ ListFileState LoadShopList(const FileOps& files, const std::filesystem::path& pa
 }
 
 FileResult SaveShopList(FileOps& files, const std::filesystem::path& path,
-                        const TORZA_ShopList& list)
+                        const InputAssistList& list)
 {
     return files.WriteFileAtomic(path, ShopListBytes(list));
 }

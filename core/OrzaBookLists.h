@@ -26,7 +26,7 @@ enum class ListFileState { Loaded, Missing, Unreadable };
 // Shop names in the word-sort order of the keyed maps. Names that the word
 // sort holds equal (they differ only in letter case) are one shop; the first
 // spelling added stays.
-class TORZA_ShopList {
+class InputAssistList {
 public:
     int Count() const { return static_cast<int>(m_names.size()); }
     bool Empty() const { return m_names.empty(); }
@@ -54,16 +54,16 @@ private:
 
 // The file's bytes: each name in CP932 followed by CR LF. A line break inside
 // a name is written as a blank so that one name stays one line.
-std::string ShopListBytes(const TORZA_ShopList& list);
+std::string ShopListBytes(const InputAssistList& list);
 // Replaces the list with the lines of the bytes (CR LF, CR or LF), sorted and
 // without duplicates; empty lines are skipped.
-void ParseShopList(std::string_view bytes, TORZA_ShopList& list);
+void ParseShopList(std::string_view bytes, InputAssistList& list);
 
 // The list is emptied first, so a missing file gives an empty list.
 ListFileState LoadShopList(const FileOps& files, const std::filesystem::path& path,
-                           TORZA_ShopList& list);
+                           InputAssistList& list);
 FileResult SaveShopList(FileOps& files, const std::filesystem::path& path,
-                        const TORZA_ShopList& list);
+                        const InputAssistList& list);
 
 // ---- Description list file --------------------------------------------------
 

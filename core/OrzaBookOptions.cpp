@@ -34,9 +34,9 @@ struct TextOpt {
     std::string Opts::*member;
     const char* def;
 };
-// Its defaults are those of TORZA_BalanceAdjOptions itself.
+// Its defaults are those of BalanceAdjOptions itself.
 struct BalanceAdjOpt {
-    TORZA_BalanceAdjOptions Opts::*member;
+    BalanceAdjOptions Opts::*member;
 };
 
 using Field = std::variant<BoolOpt, IntOpt, NumberOpt, TextOpt, BalanceAdjOpt>;
@@ -151,7 +151,7 @@ std::optional<bool> ParseBool(std::string_view raw)
     return std::nullopt;
 }
 
-void ReadBalanceAdj(const TXMLItem& item, TORZA_BalanceAdjOptions& adj)
+void ReadBalanceAdj(const TXMLItem& item, BalanceAdjOptions& adj)
 {
     if (item.HasAttr("Comment"))
         adj.Comment = item.GetAttrText("Comment");
@@ -162,7 +162,7 @@ void ReadBalanceAdj(const TXMLItem& item, TORZA_BalanceAdjOptions& adj)
     adj.ClassificationID = item.GetAttrInt("ClassificationID", adj.ClassificationID);
 }
 
-void WriteBalanceAdj(TXMLItem& item, const TORZA_BalanceAdjOptions& adj)
+void WriteBalanceAdj(TXMLItem& item, const BalanceAdjOptions& adj)
 {
     item.SetAttrText("Comment", adj.Comment);
     item.SetAttrText("MoneyList", adj.MoneyList);
@@ -252,7 +252,7 @@ void TORZA_BookOptions::ResetToDefaults()
                        [this](const IntOpt& f) { this->*f.member = f.def; },
                        [this](const NumberOpt& f) { this->*f.member = f.def; },
                        [this](const TextOpt& f) { this->*f.member = f.def; },
-                       [this](const BalanceAdjOpt& f) { this->*f.member = TORZA_BalanceAdjOptions{}; },
+                       [this](const BalanceAdjOpt& f) { this->*f.member = BalanceAdjOptions{}; },
                    },
                    d.field);
     }

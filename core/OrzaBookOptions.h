@@ -21,14 +21,14 @@ class TXMLItem;
 
 // The balance adjustment helper of the accounts panel; stored as the child
 // element "BalanceAdj" with one attribute per field.
-struct TORZA_BalanceAdjOptions {
+struct BalanceAdjOptions {
     std::string Comment = "帳尻合わせ";
     // Denominations offered by the helper, separated by CR alone.
     std::string MoneyList = "10000\r5000\r2000\r1000\r500\r100\r50\r10\r5\r1";
     bool PutDate = true;
     int ClassificationID = -1;
 
-    bool operator==(const TORZA_BalanceAdjOptions&) const = default;
+    bool operator==(const BalanceAdjOptions&) const = default;
 };
 
 class TORZA_BookOptions {
@@ -107,7 +107,7 @@ public:
     bool InsertBelow{};
     bool Insert2Lines{};
     bool AutoIME{};
-    TORZA_BalanceAdjOptions BalanceAdj;
+    BalanceAdjOptions BalanceAdj;
 
     // ---- attribute options, in stored order ----
     bool ShowStat{};

@@ -626,7 +626,7 @@ void TORZA_Classifications::RecomputeLevels()
 // ---- stored form --------------------------------------------------------
 
 void TORZA_Classifications::ReadFrom(const TXMLItem& parent,
-                                     const TORZA_ClassificationReadOptions& options)
+                                     const ClassificationReadOptions& options)
 {
     Clear();
 
@@ -651,7 +651,7 @@ void TORZA_Classifications::ReadFrom(const TXMLItem& parent,
 }
 
 void TORZA_Classifications::ReadClassification(const TXMLItem& element,
-                                               const TORZA_ClassificationReadOptions& options)
+                                               const ClassificationReadOptions& options)
 {
     const bool legacy = options.appVersion <= kLegacyVersion;
     const int id = element.GetAttrInt("ID", -1);

@@ -128,7 +128,7 @@ enum class PlaceMode {
 };
 
 // What reading the stored form needs besides the element.
-struct TORZA_ClassificationReadOptions {
+struct ClassificationReadOptions {
     // The "AppVersion" of the settings file; files of version 500 and older
     // carry budgets inside the classifications and no income flags.
     int appVersion = ORZA_APP_VERSION;
@@ -252,7 +252,7 @@ public:
     // Replaces the whole table with the Categories and Classifications
     // elements found in parent (the settings element, or the top element of
     // the default tree).
-    void ReadFrom(const TXMLItem& parent, const TORZA_ClassificationReadOptions& options = {});
+    void ReadFrom(const TXMLItem& parent, const ClassificationReadOptions& options = {});
     // Appends the Categories and Classifications elements to parent.
     void WriteTo(TXMLItem& parent) const;
     // Replaces the table with the tree a new book starts with.
@@ -281,7 +281,7 @@ private:
     void RestoreDisplayOrder();
     void SetDepths(TORZA_Classification& top);
     void UpdateStateImage(TORZA_Classification& classification) const;
-    void ReadClassification(const TXMLItem& element, const TORZA_ClassificationReadOptions& options);
+    void ReadClassification(const TXMLItem& element, const ClassificationReadOptions& options);
 
     std::vector<std::unique_ptr<TORZA_Classification>> m_items;
     TORZA_Categories m_categories;

@@ -14,10 +14,10 @@
 
 namespace orza {
 
-class TORZA_CopyBuffer final : public TORZA_OwnedItems {
+class CopyBuffer final : public OwnedItems {
 public:
-    explicit TORZA_CopyBuffer(const TORZA_Currencies* currencies = nullptr)
-        : TORZA_OwnedItems(currencies)
+    explicit CopyBuffer(const TORZA_Currencies* currencies = nullptr)
+        : OwnedItems(currencies)
     {
     }
 

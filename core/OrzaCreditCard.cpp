@@ -162,8 +162,13 @@ bool TORZA_CreditCards::ReadFrom(const TXMLItem& parent, TORZA_Accounts& account
         if (!e.IsNamed("CreditCard"))
             continue;
         TORZA_Account* account = accounts.FindById(e.GetAttrInt("AccountID", -1));
-        if (!account)
+        // A damaged file may name no account: the card then settles from the
+        // first one, which the next save stores.
+        const bool accountMissing = account == nullptr;
+        if (accountMissing) {
             account = accounts.First();
+            bookChanged = true;
+        }
         if (account)
             account->AddRef();
 
@@ -173,6 +178,8 @@ bool TORZA_CreditCards::ReadFrom(const TXMLItem& parent, TORZA_Accounts& account
             id = 0;
 
         auto card = std::make_unique<TORZA_CreditCard>(id, e.GetAttrText("Name"), account);
+        if (accountMissing)
+            card->SetMissingAccountId(e.GetAttrInt("AccountID", -1));
         std::int16_t closeDay = static_cast<std::int16_t>(card->CloseDay());
         std::int16_t transactionDay = static_cast<std::int16_t>(card->TransactionDay());
         std::uint8_t transactionMonth = static_cast<std::uint8_t>(card->TransactionMonth());

@@ -79,9 +79,20 @@ public:
     Amount Limit() const { return m_limit; }
     void SetLimit(Amount limit) { m_limit = limit; }
 
-    const TORZA_RevoTerms& RevoTerms() const { return m_revoTerms; }
-    TORZA_RevoTerms& RevoTerms() { return m_revoTerms; }
-    void SetRevoTerms(const TORZA_RevoTerms& terms) { m_revoTerms = terms; }
+    // Set when the settings named a payment account the book does not have
+    // (the ID read, -1 when none was stored) and the card was given the
+    // first account instead; never stored.
+    bool AccountRepaired() const { return m_accountRepaired; }
+    int MissingAccountId() const { return m_missingAccountId; }
+    void SetMissingAccountId(int accountId)
+    {
+        m_accountRepaired = true;
+        m_missingAccountId = accountId;
+    }
+
+    const RevolvingTerms& RevoTerms() const { return m_revoTerms; }
+    RevolvingTerms& RevoTerms() { return m_revoTerms; }
+    void SetRevoTerms(const RevolvingTerms& terms) { m_revoTerms = terms; }
 
 private:
     int m_cardId;
@@ -96,7 +107,9 @@ private:
     double m_installmentFeeRate = kDefaultInstallmentFeeRate;
     bool m_revolvingByDefault = false;
     Amount m_limit = kDefaultLimit;
-    TORZA_RevoTerms m_revoTerms;
+    RevolvingTerms m_revoTerms;
+    bool m_accountRepaired = false;
+    int m_missingAccountId = 0;
 };
 
 // The cards of a book in display order, which is also the stored order. Owns

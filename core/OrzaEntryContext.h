@@ -4,6 +4,8 @@
 // classification ID resolves, and whether a purchase is still pending. The
 // book implements it; tests give a small fake.
 
+#include <string>
+
 namespace orza {
 
 class TORZA_Account;
@@ -12,9 +14,9 @@ class TORZA_Currencies;
 class TORZA_Currency;
 class TORZA_Label;
 
-class TORZA_EntryContext {
+class EntryContext {
 public:
-    virtual ~TORZA_EntryContext() = default;
+    virtual ~EntryContext() = default;
 
     virtual const TORZA_Currencies& Currencies() const = 0;
     virtual const TORZA_Currency* DefaultCurrency() const = 0;
@@ -32,6 +34,10 @@ public:
 
     // Whether the purchase still waits for its settlement to be generated.
     virtual bool IsPendingPurchase(int purchaseId) const = 0;
+
+    // A password tried on a scrambled month file after the built-in one
+    // (UTF-8; empty for none).
+    virtual std::string ScramblePassword() const { return {}; }
 };
 
 } // namespace orza

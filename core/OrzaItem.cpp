@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -62,7 +63,7 @@ class EntryAttrs {
 public:
     explicit EntryAttrs(const TXMLItem& e)
     {
-        for (const TXMLAttr& attr : e.Attrs()) {
+        for (const XMLAttr& attr : e.Attrs()) {
             const std::uint32_t key = NameKey(attr.name);
             if (key == 0)
                 continue;
@@ -201,29 +202,29 @@ const TORZA_Currency* TORZA_Item::Currency() const
     return nullptr;
 }
 
-int TORZA_Item::CreditRole() const
+CreditKind TORZA_Item::CreditRole() const
 {
     if (m_card) {
         if (m_purchaseId <= 0)
-            return 9;
-        return m_settlementId <= 0 ? 2 : 1;
+            return CreditKind::CardEntry;
+        return m_settlementId <= 0 ? CreditKind::PendingPurchase : CreditKind::SettledPurchase;
     }
     if (m_purchaseId != 0)
-        return 0;
+        return CreditKind::Ordinary;
     if (m_settlementId > 0) {
         if (!m_settleCard)
-            return 8;
+            return CreditKind::UnlinkedPayment;
         if (m_revolvingAutoPay)
-            return 4;
+            return CreditKind::RevolvingAutoPayment;
         if (m_settlementId == kRevolvingSettlementId)
-            return 6;
+            return CreditKind::RevolvingRepayment;
         if (m_settlementId == kOtherSettlementId)
-            return 5;
-        return 3;
+            return CreditKind::CardRepayment;
+        return CreditKind::LumpSumPayment;
     }
     if (m_settlementId < 0)
-        return 7;
-    return 0;
+        return CreditKind::OldWithdrawal;
+    return CreditKind::Ordinary;
 }
 
 // ---- TORZA_Items ---------------------------------------------------------
@@ -352,7 +353,7 @@ Amount TORZA_Items::TotalHandlingFee() const
 
 // ---- stored form ---------------------------------------------------------
 
-TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const TORZA_EntryContext& context)
+TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const EntryContext& context)
 {
     // The defaults an attribute is left out for; the same for every entry.
     static const TORZA_Item fresh;
@@ -360,7 +361,8 @@ TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const TORZA_Entry
     e.ReserveAttrs(8);
     e.SetAttrAmount("IA", item.IncomeAmount());
     e.SetAttrAmount("EA", item.ExpenseAmount());
-    e.SetAttrNumber("DT", item.Date());
+    // Dates are whole days; a time of day never reaches the file.
+    e.SetAttrNumber("DT", std::trunc(item.Date()));
     e.SetAttrText("SH", item.Shop());
     e.SetAttrText("CM", item.Content());
     e.SetAttrInt("CL", item.ClassificationId());
@@ -433,7 +435,7 @@ TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const TORZA_Entry
     return e;
 }
 
-std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, TORZA_EntryContext& context, bool* repaired)
+std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, EntryContext& context, bool* repaired)
 {
     auto item = std::make_unique<TORZA_Item>(&context.Currencies());
     const EntryAttrs attrs(e);
@@ -447,8 +449,13 @@ std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, TORZA_EntryContext& con
         item->SetIncomeAmount(TXMLItem::RawAmount(attrs.Get(A::IA), 0));
         item->SetExpenseAmount(TXMLItem::RawAmount(attrs.Get(A::EA), 0));
     }
-    // Whole days only: a date with a fraction reads as 0 and so as invalid.
-    item->SetDate(TXMLItem::RawInt(attrs.Get(A::DT), 0));
+    // A date written with a time of day keeps its day; the month is then
+    // rewritten with the whole day.
+    const double stamp = TXMLItem::RawNumber(attrs.Get(A::DT));
+    const double day = std::isfinite(stamp) ? std::trunc(stamp) : 0.0;
+    item->SetDate(day);
+    if (day != stamp && repaired)
+        *repaired = true;
     item->SetShop(e.RawText(attrs.Get(A::SH)));
     item->SetContent(e.RawText(attrs.Get(A::CM)));
     item->SetClassificationId(TXMLItem::RawInt(attrs.Get(A::CL), 0));

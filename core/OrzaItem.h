@@ -7,6 +7,7 @@
 // differs from those defaults.
 
 #include "core/Amount.h"
+#include "core/CreditKind.h"
 #include "core/OrzaAssocArray.h"
 #include "core/OrzaLabels.h"
 #include "core/OrzaMoney.h"
@@ -23,7 +24,7 @@ class TORZA_Account;
 class TORZA_CreditCard;
 class TORZA_Currencies;
 class TORZA_Currency;
-class TORZA_EntryContext;
+class EntryContext;
 class TXMLItem;
 
 // SettlementId values that are never handed out as settlement numbers.
@@ -171,8 +172,8 @@ public:
     bool IsInstallmentLine() const { return m_installmentId >= 1 && m_installmentCount == 0; }
     bool IsGroupHeader() const { return m_groupId > 0; }
     bool IsGroupMember() const { return m_groupId < 0; }
-    // What the entry is with respect to cards, 0 to 9.
-    int CreditRole() const;
+    // What the entry is with respect to cards.
+    CreditKind CreditRole() const;
 
 private:
     Amount m_incomeAmount = 0;
@@ -285,22 +286,22 @@ private:
 // whether the entry's purchase is still pending (then "TD" is written as 0).
 // An entry list that owns its entries (undo snapshots, the shared
 // clipboard).
-class TORZA_OwnedItems : public TORZA_Items {
+class OwnedItems : public TORZA_Items {
 public:
-    explicit TORZA_OwnedItems(const TORZA_Currencies* currencies = nullptr)
+    explicit OwnedItems(const TORZA_Currencies* currencies = nullptr)
         : TORZA_Items(currencies, true)
     {
     }
 };
 
-TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const TORZA_EntryContext& context);
+TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const EntryContext& context);
 
 // Reads one "ITM" element; references to unknown accounts, cards and labels
 // are dropped (an entry left without account and card gets the book's first
 // account). repaired is set when the entry had to be changed in a way the
 // file should be rewritten for (an unresolvable classification). The caller
 // decides about entries without a valid date.
-std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& element, TORZA_EntryContext& context,
+std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& element, EntryContext& context,
                                       bool* repaired = nullptr);
 
 } // namespace orza

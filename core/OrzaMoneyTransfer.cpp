@@ -94,9 +94,9 @@ void TORZA_MoneyTransferList::Read(const TXMLItem& element)
         transfer->TransferAmount = child.GetAttrAmount("AMT", 0);
         const int mode = child.GetAttrInt("TSFT", 0);
         // A mode this program does not know writes a plain transfer.
-        transfer->Mode = mode == 1 ? TTransferMode::Revolving
-                       : mode == 2 ? TTransferMode::Card
-                                   : TTransferMode::Normal;
+        transfer->Mode = mode == 1 ? TransferMode::Revolving
+                       : mode == 2 ? TransferMode::Card
+                                   : TransferMode::Normal;
         m_items.push_back(std::move(transfer));
     }
 }

@@ -20,7 +20,7 @@ inline constexpr const char* kDefaultTransferSourceContent = "口座移動（出
 inline constexpr const char* kDefaultTransferDestinationContent = "口座移動（入）";
 
 // What a template writes.
-enum class TTransferMode {
+enum class TransferMode {
     Normal = 0,    // an expense on the source and an income on the destination
     Revolving = 1, // a voluntary revolving repayment to the destination card
     Card = 2,      // a voluntary repayment of the destination card
@@ -38,7 +38,7 @@ struct TORZA_MoneyTransfer {
     std::string SourceContent = kDefaultTransferSourceContent;
     std::string DestinationContent = kDefaultTransferDestinationContent;
     Amount TransferAmount = 0;
-    TTransferMode Mode = TTransferMode::Normal;
+    TransferMode Mode = TransferMode::Normal;
 
     // Everything but the ID and the name, which a repeated transfer keeps.
     bool SameTransfer(const TORZA_MoneyTransfer& other) const;

@@ -26,8 +26,8 @@ bool ContinuesRun(const TORZA_Item& prev, const TORZA_Item& entry)
 {
     if (entry.IsInstallmentLine() || entry.IsGroupHeader())
         return false;
-    const int role = entry.CreditRole();
-    if (role != 0 && role != 1 && role != 3 && role != 4)
+    const CreditKind role = entry.CreditRole();
+    if (role != CreditKind::Ordinary && role != CreditKind::SettledPurchase && role != CreditKind::LumpSumPayment && role != CreditKind::RevolvingAutoPayment)
         return false;
     if (prev.Shop().empty() || prev.Shop() == kAutoFillShop)
         return false;

@@ -42,6 +42,6 @@ struct TORZA_RevoInfo {
 };
 
 // The same terms under the name the card code may use for them.
-using TORZA_RevoTerms = TORZA_RevoInfo;
+using RevolvingTerms = TORZA_RevoInfo;
 
 } // namespace orza

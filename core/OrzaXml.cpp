@@ -322,16 +322,16 @@ TXMLItem& TXMLItem::AddChildNumber(std::string_view name, double value)
     return child;
 }
 
-TXMLAttr* TXMLItem::FindAttr(std::string_view name)
+XMLAttr* TXMLItem::FindAttr(std::string_view name)
 {
-    for (TXMLAttr& attr : m_attrs) {
+    for (XMLAttr& attr : m_attrs) {
         if (SameName(attr.name, name))
             return &attr;
     }
     return nullptr;
 }
 
-const TXMLAttr* TXMLItem::FindAttr(std::string_view name) const
+const XMLAttr* TXMLItem::FindAttr(std::string_view name) const
 {
     return const_cast<TXMLItem*>(this)->FindAttr(name);
 }
@@ -355,7 +355,7 @@ bool TXMLItem::HasAttr(std::string_view name) const
 const std::string& TXMLItem::GetAttr(std::string_view name) const
 {
     static const std::string kEmpty;
-    const TXMLAttr* attr = FindAttr(name);
+    const XMLAttr* attr = FindAttr(name);
     return attr ? attr->value : kEmpty;
 }
 
@@ -416,10 +416,10 @@ Amount TXMLItem::GetAttrAmount(std::string_view name, Amount defaultValue) const
 
 void TXMLItem::SetAttr(std::string_view name, std::string raw)
 {
-    if (TXMLAttr* attr = FindAttr(name))
+    if (XMLAttr* attr = FindAttr(name))
         attr->value = std::move(raw);
     else
-        m_attrs.push_back(TXMLAttr{std::string(name), std::move(raw)});
+        m_attrs.push_back(XMLAttr{std::string(name), std::move(raw)});
 }
 
 void TXMLItem::SetAttrText(std::string_view name, std::string_view utf8)

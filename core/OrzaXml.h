@@ -102,7 +102,7 @@ private:
     Storage m_items;
 };
 
-struct TXMLAttr {
+struct XMLAttr {
     std::string name;  // raw
     std::string value; // raw: Base64 text, or CP932 text when not Base64
 };
@@ -149,7 +149,7 @@ public:
     std::unique_ptr<TXMLItem> DetachChild(const TXMLItem* child) { return m_children.Remove(child); }
 
     // ---- attributes ----
-    const std::vector<TXMLAttr>& Attrs() const { return m_attrs; }
+    const std::vector<XMLAttr>& Attrs() const { return m_attrs; }
     bool HasAttr(std::string_view name) const;
     // The raw text; empty when absent.
     const std::string& GetAttr(std::string_view name) const;
@@ -203,14 +203,14 @@ private:
     friend class TXMLItemList;
     friend class TXMLProject;
 
-    TXMLAttr* FindAttr(std::string_view name);
-    const TXMLAttr* FindAttr(std::string_view name) const;
+    XMLAttr* FindAttr(std::string_view name);
+    const XMLAttr* FindAttr(std::string_view name) const;
     std::string EncodeText(std::string_view utf8) const;
     std::string DecodeText(std::string_view raw) const;
 
     std::string m_name;
     std::string m_value;
-    std::vector<TXMLAttr> m_attrs;
+    std::vector<XMLAttr> m_attrs;
     TXMLItem* m_parent = nullptr;
     TXMLItemList m_children;
     bool m_base64Text;
@@ -248,6 +248,10 @@ public:
     // ToLines scramble the body with the key of Password.
     bool Encrypted() const { return m_encrypted; }
     void SetEncrypted(bool encrypted) { m_encrypted = encrypted; }
+    // False when the scrambled body of the last document read did not
+    // unscramble to element lines (a wrong password or a damaged file): the
+    // tree then holds only what stood around the scrambled section.
+    bool BodyReadable() const { return m_bodyReadable; }
 
     // UTF-8. A password supplied before reading is used instead of asking.
     // One that is shorter than 3 characters once trimmed gives no key and
@@ -302,6 +306,7 @@ private:
     bool m_indent = true;
     bool m_base64Values = true;
     bool m_encrypted = false;
+    bool m_bodyReadable = true;
     bool m_keyValid = false;
     std::string m_password;
     std::array<std::uint8_t, 8> m_key{};

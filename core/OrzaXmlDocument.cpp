@@ -40,7 +40,7 @@ enum class LineKind { Nothing, Text, Open, Close, Empty, Complete };
 struct ParsedLine {
     LineKind kind = LineKind::Nothing;
     std::string_view name;
-    std::vector<TXMLAttr> attrs;
+    std::vector<XMLAttr> attrs;
     // Text line: its content; Close: the text before "</"; Open: the start
     // of the value; Complete: the value.
     std::string_view text;
@@ -69,12 +69,12 @@ void TextLine(ParsedLine& result, std::string_view line)
 // carry a hundred thousand of them.
 class AttrCollector {
 public:
-    explicit AttrCollector(std::vector<TXMLAttr>& attrs) : m_attrs(attrs) {}
+    explicit AttrCollector(std::vector<XMLAttr>& attrs) : m_attrs(attrs) {}
 
     void Put(std::string_view name, std::string_view value)
     {
         if (m_attrs.size() < kLinearLimit) {
-            for (TXMLAttr& attr : m_attrs) {
+            for (XMLAttr& attr : m_attrs) {
                 if (xml_detail::SameName(attr.name, name)) {
                     attr.value.assign(value);
                     return;
@@ -97,13 +97,13 @@ public:
 private:
     void Append(std::string_view name, std::string_view value)
     {
-        TXMLAttr& attr = m_attrs.emplace_back();
+        XMLAttr& attr = m_attrs.emplace_back();
         attr.name.assign(name);
         attr.value.assign(value);
     }
 
     static constexpr std::size_t kLinearLimit = 32;
-    std::vector<TXMLAttr>& m_attrs;
+    std::vector<XMLAttr>& m_attrs;
     std::unordered_map<std::string, std::size_t> m_index;
 };
 
@@ -348,6 +348,7 @@ bool TXMLProject::LoadFromLineViews(const std::vector<std::string_view>& lines)
 {
     m_root.Children().Clear();
     m_encrypted = false;
+    m_bodyReadable = true;
 
     std::size_t begin = npos;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -385,8 +386,14 @@ bool TXMLProject::LoadFromLineViews(const std::vector<std::string_view>& lines)
 
     // The lines point into lines and body, both alive until Parse is done.
     std::vector<std::string_view> plain(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(begin));
-    for (std::string_view line : SplitLineViews(body))
+    for (std::string_view line : SplitLineViews(body)) {
+        // Every line this layer writes is an element line; garbage from a
+        // wrong key almost never is.
+        const std::string_view trimmed = TrimControls(line);
+        if (!trimmed.empty() && (trimmed.front() != '<' || trimmed.back() != '>'))
+            m_bodyReadable = false;
         plain.push_back(line);
+    }
     if (end < lines.size())
         plain.insert(plain.end(), lines.begin() + static_cast<std::ptrdiff_t>(end) + 1, lines.end());
     Parse(plain);
@@ -417,9 +424,9 @@ void TXMLProject::Parse(const std::vector<std::string_view>& lines)
     };
     auto newChild = [&](ParsedLine& parsed) -> TXMLItem& {
         auto item = std::make_unique<TXMLItem>(std::string(parsed.name), m_base64Values);
-        std::vector<TXMLAttr>& attrs = item->m_attrs;
+        std::vector<XMLAttr>& attrs = item->m_attrs;
         attrs.reserve(parsed.attrs.size());
-        for (TXMLAttr& attr : parsed.attrs) {
+        for (XMLAttr& attr : parsed.attrs) {
             if (!m_base64Values)
                 attr.value = xml_detail::Unescape(attr.value);
             attrs.push_back(std::move(attr));
@@ -481,7 +488,7 @@ void TXMLProject::WriteElement(const TXMLItem& top, std::string& out,
         startLine(level);
         out += '<';
         out += item.m_name;
-        for (const TXMLAttr& attr : item.m_attrs) {
+        for (const XMLAttr& attr : item.m_attrs) {
             out += ' ';
             out += attr.name;
             out += "=\"";
@@ -544,7 +551,7 @@ std::size_t TXMLProject::MeasureElement(const TXMLItem& top) const
         stack.pop_back();
         const std::size_t indent = m_indent ? 2 * std::min(level, kMaxIndentLevel) : 0;
         size += indent + 1 + item->m_name.size() + kCrLf.size();
-        for (const TXMLAttr& attr : item->m_attrs)
+        for (const XMLAttr& attr : item->m_attrs)
             size += attr.name.size() + attr.value.size() + 4;
         if (!item->m_children.Empty()) {
             size += 1 + indent + 3 + item->m_name.size() + kCrLf.size();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 
 namespace orza {
 
@@ -146,16 +147,28 @@ std::string TORZA_Month::FileName(int year, int month)
 }
 
 TORZA_Month::LoadResult TORZA_Month::Load(const std::filesystem::path& folder,
-                                          TORZA_EntryContext& context, const FileOps& files)
+                                          EntryContext& context, const FileOps& files)
 {
     LoadResult result = LoadResult::NoFile;
     const std::filesystem::path path = folder / FileName();
     if (m_year >= 1900 && files.FileExists(path)) {
         std::string bytes;
         if (files.ReadFile(path, bytes)) {
-            TXMLProject document;
-            document.LoadFromBytes(bytes);
-            if (ReadDocument(document, context)) {
+            auto document = std::make_unique<TXMLProject>();
+            document->LoadFromBytes(bytes);
+            if (document->Encrypted() && !document->BodyReadable()) {
+                if (const std::string password = context.ScramblePassword(); !password.empty()) {
+                    auto retry = std::make_unique<TXMLProject>();
+                    retry->SetPassword(password);
+                    retry->LoadFromBytes(bytes);
+                    document = std::move(retry);
+                }
+            }
+            // A scrambled body that unscrambles to garbage leaves only the
+            // top element's two plain lines: an empty month that a save would
+            // delete.
+            const bool readable = !document->Encrypted() || document->BodyReadable();
+            if (readable && ReadDocument(*document, context)) {
                 m_balancesStale = true;
                 result = LoadResult::Read;
             } else {
@@ -175,7 +188,7 @@ TORZA_Month::LoadResult TORZA_Month::Load(const std::filesystem::path& folder,
     return result;
 }
 
-bool TORZA_Month::ReadDocument(const TXMLProject& document, TORZA_EntryContext& context)
+bool TORZA_Month::ReadDocument(const TXMLProject& document, EntryContext& context)
 {
     const TXMLItem* data = document.Root().FindElement("MonthData");
     if (!data)
@@ -219,7 +232,7 @@ bool TORZA_Month::ReadDocument(const TXMLProject& document, TORZA_EntryContext& 
     return true;
 }
 
-int TORZA_Month::BuildDocument(TXMLProject& document, const TORZA_EntryContext& context) const
+int TORZA_Month::BuildDocument(TXMLProject& document, const EntryContext& context) const
 {
     document.SetIndent(false);
     TXMLItem& data = document.Root().AddChild("MonthData");
@@ -254,7 +267,7 @@ int TORZA_Month::BuildDocument(TXMLProject& document, const TORZA_EntryContext& 
     return written;
 }
 
-FileResult TORZA_Month::BuildFile(const TORZA_EntryContext& context, MonthFileAction& action) const
+FileResult TORZA_Month::BuildFile(const EntryContext& context, MonthFileAction& action) const
 {
     action = {};
     // What could not be read must not be replaced by what little was loaded.
@@ -277,7 +290,7 @@ void TORZA_Month::FileSaved()
     m_modified = false;
 }
 
-FileResult TORZA_Month::Save(const std::filesystem::path& folder, const TORZA_EntryContext& context,
+FileResult TORZA_Month::Save(const std::filesystem::path& folder, const EntryContext& context,
                              FileOps& files)
 {
     const std::filesystem::path path = folder / FileName();

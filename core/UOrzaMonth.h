@@ -13,12 +13,12 @@
 
 namespace orza {
 
-class TORZA_EntryContext;
+class EntryContext;
 class TXMLItem;
 class TXMLProject;
 
 // The version a written month file records.
-inline constexpr int kMonthFileAppVersion = 574;
+inline constexpr int kMonthFileAppVersion = ORZA_APP_VERSION;
 // Files written before this version are rewritten at the next save.
 inline constexpr int kMonthFileCurrentFormat = 325;
 
@@ -98,23 +98,23 @@ public:
     // Reads the month's file from the book folder into this month, whose
     // lists must be empty, and sets Loaded and NotesLoaded in every case.
     // The caller runs the ordering and grouping pass afterwards.
-    LoadResult Load(const std::filesystem::path& folder, TORZA_EntryContext& context,
+    LoadResult Load(const std::filesystem::path& folder, EntryContext& context,
                     const FileOps& files);
     // Reads a parsed month file. False when it holds no "MonthData".
-    bool ReadDocument(const TXMLProject& document, TORZA_EntryContext& context);
+    bool ReadDocument(const TXMLProject& document, EntryContext& context);
 
     // Builds the file's document; answers how many "ITM" and "Memo" elements
     // it holds.
-    int BuildDocument(TXMLProject& document, const TORZA_EntryContext& context) const;
+    int BuildDocument(TXMLProject& document, const EntryContext& context) const;
     // What the month file must become, without touching it: its bytes, or its
     // removal when the month has no entries and no notes. Fails for a file
     // that could not be read, which is never replaced or removed.
-    FileResult BuildFile(const TORZA_EntryContext& context, MonthFileAction& action) const;
+    FileResult BuildFile(const EntryContext& context, MonthFileAction& action) const;
     // Called once the action is on disk: clears Modified.
     void FileSaved();
     // Carries out BuildFile's action on its own (atomically for this one
     // file); clears Modified on success.
-    FileResult Save(const std::filesystem::path& folder, const TORZA_EntryContext& context,
+    FileResult Save(const std::filesystem::path& folder, const EntryContext& context,
                     FileOps& files);
 
 private:

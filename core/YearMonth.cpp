@@ -20,7 +20,7 @@ TYearMonth YearMonthOfDay(double day)
     return ym;
 }
 
-TDateTimeParts SplitDayCount(double dayCount)
+DateTimeParts SplitDayCount(double dayCount)
 {
     double whole = std::floor(dayCount);
     long long ms = std::llround((dayCount - whole) * 86400000.0);

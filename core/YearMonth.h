@@ -38,10 +38,10 @@ TYearMonth YearMonthOfDay(double day);
 
 // A day count with its fraction as calendar date and time of day, to the
 // second (a fraction that rounds up to midnight counts as the next day).
-struct TDateTimeParts {
+struct DateTimeParts {
     int year, month, day, hour, minute, second;
     int weekday; // 0 Sunday .. 6 Saturday
 };
-TDateTimeParts SplitDayCount(double dayCount);
+DateTimeParts SplitDayCount(double dayCount);
 
 } // namespace orza

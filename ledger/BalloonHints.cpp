@@ -1,6 +1,6 @@
 #include "ledger/BalloonHints.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/text/Sjis.h"
 
 #include <algorithm>
@@ -119,17 +119,17 @@ std::string BalloonPanelText(std::string_view text, int helpContext, std::string
     return out;
 }
 
-TBalloonLink ClassifyBalloonLink(std::string_view target)
+BalloonLink ClassifyBalloonLink(std::string_view target)
 {
     const std::string_view prefix = kBalloonHelpPrefix;
     if (target.substr(0, prefix.size()) != prefix)
-        return {TBalloonLink::Action::Disable, 0};
+        return {BalloonLink::Action::Disable, 0};
     const std::string_view number = target.substr(prefix.size());
     int context = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), context);
     if (error != std::errc() || end != number.data() + number.size())
         context = 0;
-    return {TBalloonLink::Action::OpenHelp, context};
+    return {BalloonLink::Action::OpenHelp, context};
 }
 
 bool IsHintDisabled(const TORZA_Book& book, std::string_view id)

@@ -31,12 +31,12 @@ std::string BreakBalloonText(std::string_view text);
 std::string BalloonPanelText(std::string_view text, int helpContext, std::string_view id);
 
 // What a click on a link of the panel does.
-struct TBalloonLink {
+struct BalloonLink {
     enum class Action { OpenHelp, Disable };
     Action action = Action::Disable;
     int helpContext = 0; // for OpenHelp; 0 when the number is not readable
 };
-TBalloonLink ClassifyBalloonLink(std::string_view target);
+BalloonLink ClassifyBalloonLink(std::string_view target);
 
 // ---- switched-off hints (the book's DisabledHints) ----
 bool IsHintDisabled(const TORZA_Book& book, std::string_view id);

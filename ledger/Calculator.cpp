@@ -11,47 +11,47 @@ namespace orza {
 
 namespace {
 
-constexpr std::array<TCalcButton, 30> kButtons{{
-    {TCalcKey::Digit0, "btn0", "0", "0", "キー： 0"},
-    {TCalcKey::Digit1, "btn1", "1", "1", "キー： 1"},
-    {TCalcKey::Digit2, "btn2", "2", "2", "キー： 2"},
-    {TCalcKey::Digit3, "btn3", "3", "3", "キー： 3"},
-    {TCalcKey::Digit4, "btn4", "4", "4", "キー： 4"},
-    {TCalcKey::Digit5, "btn5", "5", "5", "キー： 5"},
-    {TCalcKey::Digit6, "btn6", "6", "6", "キー： 6"},
-    {TCalcKey::Digit7, "btn7", "7", "7", "キー： 7"},
-    {TCalcKey::Digit8, "btn8", "8", "8", "キー： 8"},
-    {TCalcKey::Digit9, "btn9", "9", "9", "キー： 9"},
-    {TCalcKey::Point, "btnPoint", ".", ".", "キー： ."},
-    {TCalcKey::Sign, "btnPM", "+/-", "iI", "キー： I"},
-    {TCalcKey::Plus, "btnPlus", "＋", "+", "キー： +"},
-    {TCalcKey::Minus, "btnMinus", "－", "-", "キー： -"},
-    {TCalcKey::Mult, "btnMult", "×", "*", "キー： *"},
-    {TCalcKey::Div, "btnDiv", "÷", "/", "キー： /"},
-    {TCalcKey::Equal, "btnEqual", "＝", "=", "キー： = または [ENTER]"},
-    {TCalcKey::Ok, "btnEnter", "決定", "", "ｷｰ： [ENTER]"},
-    {TCalcKey::Clear, "btnC", "C", "cC", "キー： C"},
-    {TCalcKey::ClearEntry, "btnCE", "CE", "eE", "キー： E"},
-    {TCalcKey::Back, "btnBS", "BS", "\b", "キー： [BackSpace]"},
-    {TCalcKey::Round, "btn45", "四捨五入", "sS", "キー： S"},
-    {TCalcKey::Cut, "btnFIX", "切り捨て", "kK", "キー： K"},
-    {TCalcKey::AddTax, "btnTAX", "税加算", "tT", "キー： T"},
-    {TCalcKey::ExcludeTax, "btnExcludeTax", "税抜き", "bB", "キー： B"},
-    {TCalcKey::GetTax, "btnGetTax", "消費税", "zZ", "キー： Z"},
-    {TCalcKey::MemClear, "btnMC", "MC", "wW", "キー： W"},
-    {TCalcKey::MemRecall, "btnMR", "MR", "rR", "キー： R"},
-    {TCalcKey::MemPlus, "btnMP", "M+", "pP", "キー： P"},
-    {TCalcKey::MemMinus, "btnMM", "M-", "mM", "キー： M"},
+constexpr std::array<CalcButton, 30> kButtons{{
+    {CalcKey::Digit0, "btn0", "0", "0", "キー： 0"},
+    {CalcKey::Digit1, "btn1", "1", "1", "キー： 1"},
+    {CalcKey::Digit2, "btn2", "2", "2", "キー： 2"},
+    {CalcKey::Digit3, "btn3", "3", "3", "キー： 3"},
+    {CalcKey::Digit4, "btn4", "4", "4", "キー： 4"},
+    {CalcKey::Digit5, "btn5", "5", "5", "キー： 5"},
+    {CalcKey::Digit6, "btn6", "6", "6", "キー： 6"},
+    {CalcKey::Digit7, "btn7", "7", "7", "キー： 7"},
+    {CalcKey::Digit8, "btn8", "8", "8", "キー： 8"},
+    {CalcKey::Digit9, "btn9", "9", "9", "キー： 9"},
+    {CalcKey::Point, "btnPoint", ".", ".", "キー： ."},
+    {CalcKey::Sign, "btnPM", "+/-", "iI", "キー： I"},
+    {CalcKey::Plus, "btnPlus", "＋", "+", "キー： +"},
+    {CalcKey::Minus, "btnMinus", "－", "-", "キー： -"},
+    {CalcKey::Mult, "btnMult", "×", "*", "キー： *"},
+    {CalcKey::Div, "btnDiv", "÷", "/", "キー： /"},
+    {CalcKey::Equal, "btnEqual", "＝", "=", "キー： = または [ENTER]"},
+    {CalcKey::Ok, "btnEnter", "決定", "", "ｷｰ： [ENTER]"},
+    {CalcKey::Clear, "btnC", "C", "cC", "キー： C"},
+    {CalcKey::ClearEntry, "btnCE", "CE", "eE", "キー： E"},
+    {CalcKey::Back, "btnBS", "BS", "\b", "キー： [BackSpace]"},
+    {CalcKey::Round, "btn45", "四捨五入", "sS", "キー： S"},
+    {CalcKey::Cut, "btnFIX", "切り捨て", "kK", "キー： K"},
+    {CalcKey::AddTax, "btnTAX", "税加算", "tT", "キー： T"},
+    {CalcKey::ExcludeTax, "btnExcludeTax", "税抜き", "bB", "キー： B"},
+    {CalcKey::GetTax, "btnGetTax", "消費税", "zZ", "キー： Z"},
+    {CalcKey::MemClear, "btnMC", "MC", "wW", "キー： W"},
+    {CalcKey::MemRecall, "btnMR", "MR", "rR", "キー： R"},
+    {CalcKey::MemPlus, "btnMP", "M+", "pP", "キー： P"},
+    {CalcKey::MemMinus, "btnMM", "M-", "mM", "キー： M"},
 }};
 
 constexpr std::size_t kMaxDigitText = 13; // the leading "0" and 12 typed digits
 
-int DigitOf(TCalcKey key)
+int DigitOf(CalcKey key)
 {
-    return static_cast<int>(key) - static_cast<int>(TCalcKey::Digit0);
+    return static_cast<int>(key) - static_cast<int>(CalcKey::Digit0);
 }
 
-bool IsDigit(TCalcKey key)
+bool IsDigit(CalcKey key)
 {
     const int d = DigitOf(key);
     return d >= 0 && d <= 9;
@@ -90,25 +90,25 @@ std::optional<double> ScaleWhole(double value, std::int64_t numerator, std::int6
 
 } // namespace
 
-std::span<const TCalcButton> CalcButtons()
+std::span<const CalcButton> CalcButtons()
 {
     return kButtons;
 }
 
-const TCalcButton& CalcButtonOf(TCalcKey key)
+const CalcButton& CalcButtonOf(CalcKey key)
 {
-    for (const TCalcButton& button : kButtons) {
+    for (const CalcButton& button : kButtons) {
         if (button.key == key)
             return button;
     }
     return kButtons.front(); // unreachable: every key has a button
 }
 
-std::optional<TCalcKey> CalcKeyOfChar(char32_t c)
+std::optional<CalcKey> CalcKeyOfChar(char32_t c)
 {
     if (c == 0 || c > 0x7F)
         return std::nullopt;
-    for (const TCalcButton& button : kButtons) {
+    for (const CalcButton& button : kButtons) {
         if (std::strchr(button.keys, static_cast<int>(c)))
             return button.key;
     }
@@ -127,51 +127,51 @@ std::optional<Amount> CalcValueToAmount(double value)
     return static_cast<Amount>(scaled);
 }
 
-TCalculator::TCalculator()
+CalculatorEngine::CalculatorEngine()
 {
     ClearAll();
 }
 
-void TCalculator::SetValue(double value)
+void CalculatorEngine::SetValue(double value)
 {
     ClearAll();
     m_memory = 0;
     m_value = std::isfinite(value) ? value : 0.0;
-    m_focus = TCalcFocus::Equal;
+    m_focus = CalcFocus::Equal;
     Show();
 }
 
-void TCalculator::SetTaxRate(double fraction)
+void CalculatorEngine::SetTaxRate(double fraction)
 {
     m_taxRate = std::isfinite(fraction) ? fraction : 0.0;
 }
 
-std::optional<Amount> TCalculator::AmountResult() const
+std::optional<Amount> CalculatorEngine::AmountResult() const
 {
     if (m_error)
         return std::nullopt;
     return CalcValueToAmount(m_value);
 }
 
-void TCalculator::Press(TCalcKey key)
+void CalculatorEngine::Press(CalcKey key)
 {
-    if (key == TCalcKey::Ok)
+    if (key == CalcKey::Ok)
         return;
     switch (key) {
-    case TCalcKey::Equal:
-    case TCalcKey::Round:
-    case TCalcKey::Cut:
-    case TCalcKey::AddTax:
-    case TCalcKey::ExcludeTax:
-    case TCalcKey::GetTax:
-        m_focus = TCalcFocus::Ok;
+    case CalcKey::Equal:
+    case CalcKey::Round:
+    case CalcKey::Cut:
+    case CalcKey::AddTax:
+    case CalcKey::ExcludeTax:
+    case CalcKey::GetTax:
+        m_focus = CalcFocus::Ok;
         break;
     default:
-        m_focus = TCalcFocus::Equal;
+        m_focus = CalcFocus::Equal;
         break;
     }
 
-    if (key == TCalcKey::Clear) {
+    if (key == CalcKey::Clear) {
         ClearAll();
         return;
     }
@@ -182,33 +182,33 @@ void TCalculator::Press(TCalcKey key)
         return;
     }
     switch (key) {
-    case TCalcKey::Point: Point(); break;
-    case TCalcKey::Back: Back(); break;
-    case TCalcKey::Sign:
+    case CalcKey::Point: Point(); break;
+    case CalcKey::Back: Back(); break;
+    case CalcKey::Sign:
         m_value = -m_value;
         m_newEntry = true;
         Show();
         break;
-    case TCalcKey::Plus: Operator(Op::Add); break;
-    case TCalcKey::Minus: Operator(Op::Subtract); break;
-    case TCalcKey::Mult: Operator(Op::Multiply); break;
-    case TCalcKey::Div: Operator(Op::Divide); break;
-    case TCalcKey::Equal: Result(); break;
-    case TCalcKey::ClearEntry: ClearEntry(); break;
-    case TCalcKey::Round:
-    case TCalcKey::Cut:
-    case TCalcKey::AddTax:
-    case TCalcKey::ExcludeTax:
-    case TCalcKey::GetTax: WholeOrTax(key); break;
-    case TCalcKey::MemClear:
-    case TCalcKey::MemRecall:
-    case TCalcKey::MemPlus:
-    case TCalcKey::MemMinus: Memory(key); break;
+    case CalcKey::Plus: Operator(Op::Add); break;
+    case CalcKey::Minus: Operator(Op::Subtract); break;
+    case CalcKey::Mult: Operator(Op::Multiply); break;
+    case CalcKey::Div: Operator(Op::Divide); break;
+    case CalcKey::Equal: Result(); break;
+    case CalcKey::ClearEntry: ClearEntry(); break;
+    case CalcKey::Round:
+    case CalcKey::Cut:
+    case CalcKey::AddTax:
+    case CalcKey::ExcludeTax:
+    case CalcKey::GetTax: WholeOrTax(key); break;
+    case CalcKey::MemClear:
+    case CalcKey::MemRecall:
+    case CalcKey::MemPlus:
+    case CalcKey::MemMinus: Memory(key); break;
     default: break;
     }
 }
 
-void TCalculator::Show()
+void CalculatorEngine::Show()
 {
     if (m_error)
         return;
@@ -228,13 +228,13 @@ void TCalculator::Show()
     m_display = FormatXmlNumber(m_value);
 }
 
-void TCalculator::Fail(const char* text)
+void CalculatorEngine::Fail(const char* text)
 {
     m_error = true;
     m_display = text;
 }
 
-void TCalculator::ClearAll()
+void CalculatorEngine::ClearAll()
 {
     m_digits = "0";
     m_value = 0;
@@ -249,7 +249,7 @@ void TCalculator::ClearAll()
     Show();
 }
 
-void TCalculator::Digit(int digit)
+void CalculatorEngine::Digit(int digit)
 {
     m_operatorLast = false;
     if (m_newEntry) {
@@ -266,7 +266,7 @@ void TCalculator::Digit(int digit)
     Show();
 }
 
-void TCalculator::Point()
+void CalculatorEngine::Point()
 {
     m_operatorLast = false;
     if (m_newEntry) {
@@ -281,7 +281,7 @@ void TCalculator::Point()
     }
 }
 
-void TCalculator::Back()
+void CalculatorEngine::Back()
 {
     m_operatorLast = false;
     if (m_newEntry) {
@@ -304,7 +304,7 @@ void TCalculator::Back()
     Show();
 }
 
-void TCalculator::Operator(Op op)
+void CalculatorEngine::Operator(Op op)
 {
     if (m_operatorLast)
         m_operation = Op::None; // a second operator key replaces the first
@@ -322,7 +322,7 @@ void TCalculator::Operator(Op op)
     m_operatorLast = true;
 }
 
-void TCalculator::ApplyPending()
+void CalculatorEngine::ApplyPending()
 {
     double result = m_accumulator;
     switch (m_operation) {
@@ -348,7 +348,7 @@ void TCalculator::ApplyPending()
     m_operation = Op::None;
 }
 
-void TCalculator::Result()
+void CalculatorEngine::Result()
 {
     if (m_operation != Op::None)
         ApplyPending();
@@ -357,7 +357,7 @@ void TCalculator::Result()
     m_operatorMarkShown = false;
 }
 
-void TCalculator::ClearEntry()
+void CalculatorEngine::ClearEntry()
 {
     m_digits = "0";
     m_decimal = false;
@@ -367,18 +367,18 @@ void TCalculator::ClearEntry()
     m_operatorLast = false;
 }
 
-void TCalculator::WholeOrTax(TCalcKey key)
+void CalculatorEngine::WholeOrTax(CalcKey key)
 {
     m_operatorLast = false;
     m_newEntry = true;
     const std::int64_t rate = RateInMillionths(m_taxRate);
     std::optional<double> result;
     switch (key) {
-    case TCalcKey::Cut: result = std::trunc(m_value); break;
-    case TCalcKey::Round: result = std::round(m_value); break; // halves away from zero
-    case TCalcKey::AddTax: result = ScaleWhole(m_value, kMillion + rate, kMillion); break;
-    case TCalcKey::ExcludeTax: result = ScaleWhole(m_value, kMillion, kMillion + rate); break;
-    case TCalcKey::GetTax: result = ScaleWhole(m_value, rate, kMillion); break;
+    case CalcKey::Cut: result = std::trunc(m_value); break;
+    case CalcKey::Round: result = std::round(m_value); break; // halves away from zero
+    case CalcKey::AddTax: result = ScaleWhole(m_value, kMillion + rate, kMillion); break;
+    case CalcKey::ExcludeTax: result = ScaleWhole(m_value, kMillion, kMillion + rate); break;
+    case CalcKey::GetTax: result = ScaleWhole(m_value, rate, kMillion); break;
     default: break;
     }
     if (!result) {
@@ -389,19 +389,19 @@ void TCalculator::WholeOrTax(TCalcKey key)
     Show();
 }
 
-void TCalculator::Memory(TCalcKey key)
+void CalculatorEngine::Memory(CalcKey key)
 {
     m_operatorLast = false;
     switch (key) {
-    case TCalcKey::MemClear: m_memory = 0; break;
-    case TCalcKey::MemRecall:
+    case CalcKey::MemClear: m_memory = 0; break;
+    case CalcKey::MemRecall:
         m_value = m_memory;
         m_newEntry = true;
         Show();
         break;
-    case TCalcKey::MemPlus:
-    case TCalcKey::MemMinus: {
-        const double memory = key == TCalcKey::MemPlus ? m_memory + m_value : m_memory - m_value;
+    case CalcKey::MemPlus:
+    case CalcKey::MemMinus: {
+        const double memory = key == CalcKey::MemPlus ? m_memory + m_value : m_memory - m_value;
         if (std::isfinite(memory))
             m_memory = memory;
         else

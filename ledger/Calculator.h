@@ -12,7 +12,7 @@
 
 namespace orza {
 
-enum class TCalcKey {
+enum class CalcKey {
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
     Point, Sign,
     Plus, Minus, Mult, Div,
@@ -22,24 +22,24 @@ enum class TCalcKey {
     AddTax, ExcludeTax, GetTax,
     MemClear, MemRecall, MemPlus, MemMinus,
 };
-inline constexpr int kCalcKeyCount = static_cast<int>(TCalcKey::MemMinus) + 1;
+inline constexpr int kCalcKeyCount = static_cast<int>(CalcKey::MemMinus) + 1;
 
 // The button that should hold the focus, so that Enter presses it.
-enum class TCalcFocus { Equal, Ok };
+enum class CalcFocus { Equal, Ok };
 
 // One button of the calculator window; the same table gives the keys.
-struct TCalcButton {
-    TCalcKey key;
+struct CalcButton {
+    CalcKey key;
     const char* name;    // objectName, "btn7"
     const char* caption; // "7", "税加算"
     const char* keys;    // characters that press it; empty: none
     const char* hint;    // "キー： 7"
 };
 
-std::span<const TCalcButton> CalcButtons();
-const TCalcButton& CalcButtonOf(TCalcKey key);
+std::span<const CalcButton> CalcButtons();
+const CalcButton& CalcButtonOf(CalcKey key);
 // The key a typed character presses ('\b' is Backspace); nullopt for others.
-std::optional<TCalcKey> CalcKeyOfChar(char32_t c);
+std::optional<CalcKey> CalcKeyOfChar(char32_t c);
 
 inline constexpr const char* kCalcDivisionByZero = "Division by Zero";
 inline constexpr const char* kCalcOverflow = "Overflow";
@@ -47,9 +47,9 @@ inline constexpr const char* kCalcOverflow = "Overflow";
 // value × 10000 rounded half to even; nullopt when that is not an Amount.
 std::optional<Amount> CalcValueToAmount(double value);
 
-class TCalculator {
+class CalculatorEngine {
 public:
-    TCalculator();
+    CalculatorEngine();
 
     // Starts a fresh use: everything cleared, the memory included.
     void SetValue(double value);
@@ -58,14 +58,14 @@ public:
     double Value() const { return m_value; }
 
     // Ok changes nothing here: closing is the window's business.
-    void Press(TCalcKey key);
+    void Press(CalcKey key);
 
     const std::string& DisplayText() const { return m_display; }
     bool MemoryVisible() const { return m_memory != 0.0; }
     bool OperatorMarkVisible() const { return m_operatorMarkShown; }
     const std::string& OperatorMark() const { return m_operatorMark; }
     bool InError() const { return m_error; }
-    TCalcFocus Focus() const { return m_focus; }
+    CalcFocus Focus() const { return m_focus; }
 
     // The value as an amount; nullopt in error or when it does not fit.
     std::optional<Amount> AmountResult() const;
@@ -82,8 +82,8 @@ private:
     void ApplyPending();
     void Result();
     void ClearEntry();
-    void WholeOrTax(TCalcKey key);
-    void Memory(TCalcKey key);
+    void WholeOrTax(CalcKey key);
+    void Memory(CalcKey key);
     void Fail(const char* text);
 
     double m_value = 0;
@@ -100,7 +100,7 @@ private:
     bool m_operatorLast = false;
     bool m_error = false;
     std::string m_display = "0";
-    TCalcFocus m_focus = TCalcFocus::Equal;
+    CalcFocus m_focus = CalcFocus::Equal;
 };
 
 } // namespace orza

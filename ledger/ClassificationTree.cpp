@@ -1,7 +1,7 @@
 #include "ledger/ClassificationTree.h"
 
-#include "books/ColourHelpers.h"
-#include "core/OrzaBook.h"
+#include "base/ColourHelpers.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "platform/Prompts.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@ namespace orza {
 
 namespace {
 
-using M = TCommandMenu;
-using F = TCommandFeature;
+using M = CommandMenu;
+using F = CommandFeature;
 
-const std::vector<TCommand> kCommands{
+const std::vector<MainCommand> kCommands{
     // ---- File ----
     {"menuOpenKakeibo", "", "", "別の家計簿を開く(&O)", "Ctrl+Alt+O", M::File, F::HostEvents},
     {"menuNewKakeibo", "", "", "家計簿の新規作成(&N)", "Ctrl+Alt+N", M::File, F::HostEvents},
@@ -136,21 +136,21 @@ const std::vector<TCommand> kCommands{
 
 } // namespace
 
-const std::vector<TCommand>& MainCommands()
+const std::vector<MainCommand>& MainCommands()
 {
     return kCommands;
 }
 
-const TCommand* FindCommand(std::string_view id)
+const MainCommand* FindCommand(std::string_view id)
 {
-    for (const TCommand& command : kCommands) {
+    for (const MainCommand& command : kCommands) {
         if (id == command.id)
             return &command;
     }
     return nullptr;
 }
 
-bool FeatureBuilt(TCommandFeature feature)
+bool FeatureBuilt(CommandFeature feature)
 {
     switch (feature) {
     case F::MonthView:
@@ -187,7 +187,7 @@ bool FeatureBuilt(TCommandFeature feature)
     return false;
 }
 
-std::string_view MenuCaption(TCommandMenu menu)
+std::string_view MenuCaption(CommandMenu menu)
 {
     switch (menu) {
     case M::File:

@@ -12,7 +12,7 @@ namespace orza {
 
 // Where a command is listed. Popup items of the ledger grid and the chart
 // and help drop-downs are menus of their own.
-enum class TCommandMenu {
+enum class CommandMenu {
     File,
     Edit,
     Function,
@@ -28,7 +28,7 @@ enum class TCommandMenu {
 
 // The feature that carries a command out; one switch (FeatureBuilt) says
 // which features the program has.
-enum class TCommandFeature {
+enum class CommandFeature {
     MonthView,     // navigation, jump, pages, panes, window sizes, closing
     BookFiles,     // saving and closing with or without saving
     HostEvents,    // open another book, about, backup folder, restore, data folder
@@ -57,22 +57,22 @@ enum class TCommandFeature {
     Reminder,
 };
 
-struct TCommand {
+struct MainCommand {
     const char* id;       // the menu item's (or the only component's) name
     const char* toolbar;  // the toolbar button sharing the command, or ""
     const char* popup;    // the grid popup item sharing it, or ""
     const char* caption;
     const char* shortcut; // in Qt's portable key text ("Ctrl+Alt+O"), or ""
-    TCommandMenu menu;
-    TCommandFeature feature;
+    CommandMenu menu;
+    CommandFeature feature;
     int helpContext = 0;  // help commands: the context they open
 };
 
-const std::vector<TCommand>& MainCommands();
-const TCommand* FindCommand(std::string_view id);
-bool FeatureBuilt(TCommandFeature feature);
+const std::vector<MainCommand>& MainCommands();
+const MainCommand* FindCommand(std::string_view id);
+bool FeatureBuilt(CommandFeature feature);
 
 // Captions of the menus themselves.
-std::string_view MenuCaption(TCommandMenu menu);
+std::string_view MenuCaption(CommandMenu menu);
 
 } // namespace orza

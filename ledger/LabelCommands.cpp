@@ -1,6 +1,6 @@
 #include "ledger/LabelCommands.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/text/KanaWidth.h"
 #include "core/text/Sjis.h"
 #include "core/text/WordSort.h"
@@ -64,7 +64,7 @@ std::vector<TORZA_Label*> LabelsByName(const TORZA_Book& book)
     return labels;
 }
 
-TORZA_Item* TLabelCommands::LiveEntry(const TORZA_Item* entry) const
+TORZA_Item* LabelCommands::LiveEntry(const TORZA_Item* entry) const
 {
     if (!entry)
         return nullptr;
@@ -77,13 +77,13 @@ TORZA_Item* TLabelCommands::LiveEntry(const TORZA_Item* entry) const
     return nullptr;
 }
 
-TORZA_Label* TLabelCommands::LiveLabel(int labelId) const
+TORZA_Label* LabelCommands::LiveLabel(int labelId) const
 {
     TORZA_Label* label = labelId > 0 ? m_book.Labels().FindById(labelId) : nullptr;
     return label && !label->Deleted() ? label : nullptr;
 }
 
-bool TLabelCommands::SetLabels(const TORZA_Item* entry, const std::vector<TORZA_Label*>& labels)
+bool LabelCommands::SetLabels(const TORZA_Item* entry, const std::vector<TORZA_Label*>& labels)
 {
     TORZA_Item* live = LiveEntry(entry);
     if (!live)
@@ -98,7 +98,7 @@ bool TLabelCommands::SetLabels(const TORZA_Item* entry, const std::vector<TORZA_
     return true;
 }
 
-bool TLabelCommands::Toggle(const TORZA_Item* entry, int labelId)
+bool LabelCommands::Toggle(const TORZA_Item* entry, int labelId)
 {
     const TORZA_Item* live = LiveEntry(entry);
     TORZA_Label* label = LiveLabel(labelId);
@@ -110,7 +110,7 @@ bool TLabelCommands::Toggle(const TORZA_Item* entry, int labelId)
     return SetLabels(live, labels);
 }
 
-bool TLabelCommands::Remove(const TORZA_Item* entry, int labelId)
+bool LabelCommands::Remove(const TORZA_Item* entry, int labelId)
 {
     const TORZA_Item* live = LiveEntry(entry);
     TORZA_Label* label = LiveLabel(labelId);
@@ -122,7 +122,7 @@ bool TLabelCommands::Remove(const TORZA_Item* entry, int labelId)
     return SetLabels(live, labels);
 }
 
-bool TLabelCommands::SetFromText(const TORZA_Item* entry, std::string_view text)
+bool LabelCommands::SetFromText(const TORZA_Item* entry, std::string_view text)
 {
     // Checked before ParseNames, which would create the labels it names.
     if (!LiveEntry(entry))
@@ -131,7 +131,7 @@ bool TLabelCommands::SetFromText(const TORZA_Item* entry, std::string_view text)
     return SetLabels(entry, parsed.Items());
 }
 
-bool TLabelCommands::SetFromIds(const TORZA_Item* entry, const std::vector<int>& labelIds)
+bool LabelCommands::SetFromIds(const TORZA_Item* entry, const std::vector<int>& labelIds)
 {
     std::vector<TORZA_Label*> labels;
     for (int id : labelIds) {
@@ -141,7 +141,7 @@ bool TLabelCommands::SetFromIds(const TORZA_Item* entry, const std::vector<int>&
     return SetLabels(entry, labels);
 }
 
-std::string TLabelCommands::Proposal(const TORZA_Item& entry)
+std::string LabelCommands::Proposal(const TORZA_Item& entry)
 {
     // A label deleted in the editor is no longer shown on the entry; proposing
     // it would bring it back on an unchanged OK.
@@ -156,7 +156,7 @@ std::string TLabelCommands::Proposal(const TORZA_Item& entry)
     return text;
 }
 
-bool TLabelCommands::AddByText(const TORZA_Item* entry)
+bool LabelCommands::AddByText(const TORZA_Item* entry)
 {
     const TORZA_Item* live = LiveEntry(entry);
     if (!live || !m_prompts)
@@ -168,26 +168,26 @@ bool TLabelCommands::AddByText(const TORZA_Item* entry)
     return SetFromText(live, *answer);
 }
 
-TLabelCommands::TRename TLabelCommands::Rename(int labelId, std::string_view typed)
+LabelCommands::RenameResult LabelCommands::Rename(int labelId, std::string_view typed)
 {
     TORZA_Label* label = LiveLabel(labelId);
     if (!label)
-        return TRename::Gone;
+        return RenameResult::Gone;
     const std::string name = CleanLabelName(typed);
     if (name == label->Name())
-        return TRename::Unchanged;
+        return RenameResult::Unchanged;
     if (name.empty())
-        return TRename::Invalid;
+        return RenameResult::Invalid;
     // Letter case is ignored here, so a label cannot be renamed to another
     // case of its own name either.
     if (m_book.Labels().FindByName(name))
-        return TRename::Duplicate;
+        return RenameResult::Duplicate;
     label->SetName(name);
     m_book.MarkChanged();
-    return TRename::Renamed;
+    return RenameResult::Renamed;
 }
 
-bool TLabelCommands::AskRename(int labelId)
+bool LabelCommands::AskRename(int labelId)
 {
     const TORZA_Label* label = LiveLabel(labelId);
     if (!label || !m_prompts)
@@ -197,22 +197,22 @@ bool TLabelCommands::AskRename(int labelId)
     if (!answer)
         return false;
     switch (Rename(labelId, *answer)) {
-    case TRename::Renamed:
+    case RenameResult::Renamed:
         return true;
-    case TRename::Invalid:
+    case RenameResult::Invalid:
         ShowError(kInvalidLabelNameError);
         return false;
-    case TRename::Duplicate:
+    case RenameResult::Duplicate:
         ShowError(kDuplicateLabelNameError);
         return false;
-    case TRename::Unchanged:
-    case TRename::Gone:
+    case RenameResult::Unchanged:
+    case RenameResult::Gone:
         return false;
     }
     return false;
 }
 
-bool TLabelCommands::AskDelete(int labelId)
+bool LabelCommands::AskDelete(int labelId)
 {
     TORZA_Label* label = LiveLabel(labelId);
     if (!label || !m_prompts)
@@ -226,7 +226,7 @@ bool TLabelCommands::AskDelete(int labelId)
     return true;
 }
 
-void TLabelCommands::ShowError(const char* message)
+void LabelCommands::ShowError(const char* message)
 {
     if (m_prompts)
         m_prompts->MessageDialog(message, MsgType::Error, Btn::OK, 0, 0);

@@ -34,11 +34,11 @@ std::string CleanLabelName(std::string_view typed);
 // user's locale sorts words.
 std::vector<TORZA_Label*> LabelsByName(const TORZA_Book& book);
 
-class TLabelCommands {
+class LabelCommands {
 public:
     // prompts may be null: nothing is asked (inputs count as cancelled,
     // questions as answered No) and errors are not shown.
-    TLabelCommands(TORZA_Book& book, Prompts* prompts) : m_book(book), m_prompts(prompts) {}
+    LabelCommands(TORZA_Book& book, Prompts* prompts) : m_book(book), m_prompts(prompts) {}
 
     // The entry of the book's loaded months that is this one; null when it
     // has gone (deleted, or replaced by an undo). Only compares addresses,
@@ -68,9 +68,9 @@ public:
     // The editor's rename: asks for the new name and applies it. Answers
     // whether the label was renamed; a refused name shows its error.
     bool AskRename(int labelId);
-    enum class TRename { Renamed, Unchanged, Invalid, Duplicate, Gone };
+    enum class RenameResult { Renamed, Unchanged, Invalid, Duplicate, Gone };
     // The rename without the question; errors are for the caller to show.
-    TRename Rename(int labelId, std::string_view typed);
+    RenameResult Rename(int labelId, std::string_view typed);
     // The editor's delete: asks (No focused) and marks the label deleted.
     bool AskDelete(int labelId);
 

@@ -1,7 +1,7 @@
 #include "ledger/LedgerCells.h"
 
 #include "core/OrzaBalances.h"
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaMoney.h"
 #include "core/YearMonth.h"
 #include "ledger/LedgerRows.h"
@@ -102,59 +102,59 @@ std::string FormatLedgerMoney(Amount amount, const TORZA_Currency* currency,
     return negative ? "-" + text : text;
 }
 
-TLedgerCells::TLedgerCells(TORZA_Book& book, const TLedgerRows& rows) : m_book(book), m_rows(rows) {}
+LedgerCells::LedgerCells(TORZA_Book& book, const LedgerRows& rows) : m_book(book), m_rows(rows) {}
 
-std::string TLedgerCells::FullDate(double day)
+std::string LedgerCells::FullDate(double day)
 {
     const TYearMonth ym = YearMonthOfDay(day);
     return std::to_string(ym.year) + "年" + std::to_string(ym.month) + "月" + std::to_string(DayOfMonth(day)) +
            "日(" + std::string(WeekdayName(day)) + ")";
 }
 
-const TORZA_Item* TLedgerCells::Above(int row) const
+const TORZA_Item* LedgerCells::Above(int row) const
 {
     if (row <= 0 || row <= m_topRow)
         return nullptr;
     return m_rows.Object(row - 1);
 }
 
-bool TLedgerCells::IsCash(const TORZA_Item& entry) const
+bool LedgerCells::IsCash(const TORZA_Item& entry) const
 {
     return !entry.Card() && entry.Account() && entry.Account() == m_book.Accounts().First();
 }
 
-bool TLedgerCells::IsFuture(const TORZA_Item* entry) const
+bool LedgerCells::IsFuture(const TORZA_Item* entry) const
 {
     return entry && entry->Date() != 0 && entry->Date() > m_book.Today();
 }
 
-bool TLedgerCells::IsFiller(int row) const
+bool LedgerCells::IsFiller(int row) const
 {
     return row > 0 && m_rows.IsBlank(row) && m_rows.IsBlank(row - 1) && m_rows.IsBlank(row + 1);
 }
 
-std::string TLedgerCells::Money(Amount amount, const TORZA_Item& entry) const
+std::string LedgerCells::Money(Amount amount, const TORZA_Item& entry) const
 {
     return FormatLedgerMoney(amount, entry.Currency(), m_book.DefaultCurrency());
 }
 
-std::string TLedgerCells::ContentText(const TORZA_Item& entry) const
+std::string LedgerCells::ContentText(const TORZA_Item& entry) const
 {
     static const std::string kFont = "<font size=\"9\"";
     static const std::string kDetailLink =
         std::string("><a href=\"") + kLinkWithdrawalDetail + "\">";
-    const int kind = entry.CreditRole();
+    const CreditKind kind = entry.CreditRole();
     const bool header = entry.IsGroupHeader();
     std::string text = EscapeMiniHtml(entry.Content());
-    if (kind == 3 && !header) {
+    if (kind == CreditKind::LumpSumPayment && !header) {
         text = kFont + kDetailLink + "[明細...]</a></font>" + text;
-    } else if (kind == 4 && !header) {
+    } else if (kind == CreditKind::RevolvingAutoPayment && !header) {
         text = kFont + " color=\"#00bb00\"><a href=\"" + kLinkWithdrawalDetail + "\">[リボ自動返済]</a></font>" + text;
-    } else if (kind == 6 && !header) {
+    } else if (kind == CreditKind::RevolvingRepayment && !header) {
         text = kFont + kDetailLink + "[リボ任意返済]</a></font>" + text;
-    } else if (kind == 5 && !header) {
+    } else if (kind == CreditKind::CardRepayment && !header) {
         text = kFont + kDetailLink + "[カード任意返済]</a></font>" + text;
-    } else if (kind == 1 && !entry.IsGroupMember()) {
+    } else if (kind == CreditKind::SettledPurchase && !entry.IsGroupMember()) {
         std::string method = "[一括]";
         if (entry.Revolving())
             method = "[リボ]";
@@ -176,7 +176,7 @@ std::string TLedgerCells::ContentText(const TORZA_Item& entry) const
     return labels.empty() ? text : labels + " " + text;
 }
 
-std::string TLedgerCells::BalanceText(const TORZA_Item& entry) const
+std::string LedgerCells::BalanceText(const TORZA_Item& entry) const
 {
     if (entry.IsGroupMember())
         return {};
@@ -187,11 +187,11 @@ std::string TLedgerCells::BalanceText(const TORZA_Item& entry) const
         currency = m_book.DefaultCurrency();
     if (!currency)
         return {};
-    const int kind = entry.CreditRole();
+    const CreditKind kind = entry.CreditRole();
     const Amount balance = entry.RunningBalance().NetOf(*currency);
-    if (kind == 1)
+    if (kind == CreditKind::SettledPurchase)
         return Money(balance, entry);
-    if (kind == 2 || !entry.Account())
+    if (kind == CreditKind::PendingPurchase || !entry.Account())
         return {};
     std::string text = Money(balance, entry);
     if (entry.Account()->ShowUnmatchWarning() && entry.FeeBase() != 0 && entry.FeeBase() != balance)
@@ -199,7 +199,7 @@ std::string TLedgerCells::BalanceText(const TORZA_Item& entry) const
     return text;
 }
 
-std::string TLedgerCells::Text(int row, int column) const
+std::string LedgerCells::Text(int row, int column) const
 {
     const TORZA_Item* entry = m_rows.Object(row);
     if (!entry)
@@ -261,7 +261,7 @@ std::string TLedgerCells::Text(int row, int column) const
     }
 }
 
-std::uint32_t TLedgerCells::Background(int row, int column) const
+std::uint32_t LedgerCells::Background(int row, int column) const
 {
     if (IsFiller(row))
         return kLedgerFillerColour;
@@ -270,7 +270,7 @@ std::uint32_t TLedgerCells::Background(int row, int column) const
     if (entry) {
         const bool header = entry->IsGroupHeader();
         const bool member = entry->IsGroupMember();
-        const int kind = entry->CreditRole();
+        const CreditKind kind = entry->CreditRole();
         if (header && (column == kColShop || column == kColContent))
             colour = kReceiptColour;
         if (member && column == kColContent)
@@ -285,7 +285,7 @@ std::uint32_t TLedgerCells::Background(int row, int column) const
             colour = kReceiptColour;
         if (column == kColAccount && entry->Card() && !member)
             colour = kCardColour;
-        if (column == kColBalance && kind >= 3 && kind <= 6)
+        if (column == kColBalance && IsCardPayment(kind))
             colour = kCardColour;
     }
     if (column == kColContent &&
@@ -294,7 +294,7 @@ std::uint32_t TLedgerCells::Background(int row, int column) const
     return colour;
 }
 
-std::uint32_t TLedgerCells::FontColour(int row, int column) const
+std::uint32_t LedgerCells::FontColour(int row, int column) const
 {
     const TORZA_Item* entry = m_rows.Object(row);
     constexpr std::uint32_t kText = 0x444444;
@@ -325,10 +325,10 @@ std::uint32_t TLedgerCells::FontColour(int row, int column) const
         return found->Parent() ? 0x66AA44 : 0x778844;
     }
     case kColBalance: {
-        const int kind = entry->CreditRole();
-        if (kind == 1)
+        const CreditKind kind = entry->CreditRole();
+        if (kind == CreditKind::SettledPurchase)
             return 0x0099DD;
-        if (kind == 2)
+        if (kind == CreditKind::PendingPurchase)
             return kLedgerNoColour;
         if (entry->Account() && entry->Account() != m_book.Accounts().First())
             return 0x00AA00;
@@ -339,17 +339,17 @@ std::uint32_t TLedgerCells::FontColour(int row, int column) const
     }
 }
 
-TGridAlign TLedgerCells::Alignment(int row, int column) const
+GridAlign LedgerCells::Alignment(int row, int column) const
 {
     if (IsAmountColumn(column) || column == kColBalance)
-        return TGridAlign::Right;
+        return GridAlign::Right;
     const TORZA_Item* entry = m_rows.Object(row);
     if (column == kColShop && entry && entry->IsGroupMember())
-        return TGridAlign::Right;
-    return TGridAlign::Left;
+        return GridAlign::Right;
+    return GridAlign::Left;
 }
 
-std::string TLedgerCells::CardPrincipalHint(const TORZA_Item& entry) const
+std::string LedgerCells::CardPrincipalHint(const TORZA_Item& entry) const
 {
     const TORZA_CreditCard* card = entry.SettleCard() ? entry.SettleCard() : entry.Card();
     if (!card)
@@ -373,7 +373,7 @@ std::string TLedgerCells::CardPrincipalHint(const TORZA_Item& entry) const
     return "一括・分割元金：" + lump + "\r" + "  リボ利用元金：" + revo;
 }
 
-std::string TLedgerCells::Hint(int row, int column) const
+std::string LedgerCells::Hint(int row, int column) const
 {
     const TORZA_Item* entry = m_rows.Entry(row);
     if (!entry)
@@ -402,8 +402,8 @@ std::string TLedgerCells::Hint(int row, int column) const
             return "★" + entry->Card()->Name();
         return entry->Account() ? entry->Account()->Name() : std::string();
     case kColBalance: {
-        const int kind = entry->CreditRole();
-        if (kind == 1 || (kind >= 3 && kind <= 6))
+        const CreditKind kind = entry->CreditRole();
+        if (kind == CreditKind::SettledPurchase || (IsCardPayment(kind)))
             return CardPrincipalHint(*entry);
         return {};
     }
@@ -412,38 +412,38 @@ std::string TLedgerCells::Hint(int row, int column) const
     }
 }
 
-std::string TLedgerCells::LinkHint(int /*row*/, int column, std::string_view href) const
+std::string LedgerCells::LinkHint(int /*row*/, int column, std::string_view href) const
 {
     if (column == kColBalance)
         return kUnmatchedBalanceHint;
     return std::string(href);
 }
 
-TLedgerLink TLedgerCells::ResolveLink(int row, std::string_view href) const
+LedgerLink LedgerCells::ResolveLink(int row, std::string_view href) const
 {
-    TLedgerLink link;
+    LedgerLink link;
     if (href == kLinkUnmatchedBalance) {
-        link.kind = TLedgerLink::Kind::UnmatchedBalance;
+        link.kind = LedgerLink::Kind::UnmatchedBalance;
     } else if (href == kLinkOpenMemo) {
-        link.kind = TLedgerLink::Kind::DayMemo;
+        link.kind = LedgerLink::Kind::DayMemo;
     } else if (href.find(kLinkLabelMenu) != std::string_view::npos) {
         const std::size_t colon = href.find(':');
         const std::string name(colon == std::string_view::npos ? std::string_view() : href.substr(colon + 1));
         const TORZA_Label* label = m_book.Labels().FindByName(name);
         if (label && !label->Deleted()) {
-            link.kind = TLedgerLink::Kind::Label;
+            link.kind = LedgerLink::Kind::Label;
             link.name = label->Name();
         }
     } else if (const TORZA_Item* entry = m_rows.Object(row)) {
-        const int kind = entry->CreditRole();
-        link.kind = kind == 3   ? TLedgerLink::Kind::WithdrawalDetail
-                    : kind == 7 ? TLedgerLink::Kind::OldWithdrawal
-                                : TLedgerLink::Kind::CreditPopup;
+        const CreditKind kind = entry->CreditRole();
+        link.kind = kind == CreditKind::LumpSumPayment   ? LedgerLink::Kind::WithdrawalDetail
+                    : kind == CreditKind::OldWithdrawal ? LedgerLink::Kind::OldWithdrawal
+                                : LedgerLink::Kind::CreditPopup;
     }
     return link;
 }
 
-std::string TLedgerCells::EditText(int row, int column) const
+std::string LedgerCells::EditText(int row, int column) const
 {
     const TORZA_Item* entry = m_rows.Object(row);
     if (!entry)

@@ -15,13 +15,13 @@
 
 namespace orza {
 
-class TLedgerRows;
+class LedgerRows;
 class TORZA_Book;
 class TORZA_Currency;
 class TORZA_Item;
 
 inline constexpr int kLedgerColumnCount = 8;
-enum TLedgerColumn : int {
+enum LedgerColumn : int {
     kColDate = 0,
     kColShop = 1,
     kColContent = 2,
@@ -63,7 +63,7 @@ std::string FormatLedgerMoney(Amount amount, const TORZA_Currency* currency,
                               const TORZA_Currency* defaultCurrency);
 
 // What a click on a link of a cell asks for.
-struct TLedgerLink {
+struct LedgerLink {
     enum class Kind {
         UnmatchedBalance, // the balance mismatch dialog of the row's entry
         DayMemo,          // the memo of the cursor row's day
@@ -77,9 +77,9 @@ struct TLedgerLink {
     std::string name;
 };
 
-class TLedgerCells {
+class LedgerCells {
 public:
-    TLedgerCells(TORZA_Book& book, const TLedgerRows& rows);
+    LedgerCells(TORZA_Book& book, const LedgerRows& rows);
 
     // The topmost visible row: it never shows "〃" marks.
     void SetTopRow(int row) { m_topRow = row; }
@@ -90,10 +90,10 @@ public:
     std::string Text(int row, int column) const;
     std::uint32_t Background(int row, int column) const;
     std::uint32_t FontColour(int row, int column) const;
-    TGridAlign Alignment(int row, int column) const;
+    GridAlign Alignment(int row, int column) const;
     std::string Hint(int row, int column) const;
     std::string LinkHint(int row, int column, std::string_view href) const;
-    TLedgerLink ResolveLink(int row, std::string_view href) const;
+    LedgerLink ResolveLink(int row, std::string_view href) const;
     // The text an editor of the cell starts with.
     std::string EditText(int row, int column) const;
 
@@ -112,7 +112,7 @@ private:
     bool IsFuture(const TORZA_Item* entry) const;
 
     TORZA_Book& m_book;
-    const TLedgerRows& m_rows;
+    const LedgerRows& m_rows;
     int m_topRow = 0;
     std::function<bool(double)> m_isHoliday;
 };

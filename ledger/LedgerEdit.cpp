@@ -1,7 +1,7 @@
 #include "ledger/LedgerEdit.h"
 
-#include "books/AmountExpression.h"
-#include "core/OrzaBook.h"
+#include "base/AmountExpression.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaMoney.h"
 #include "core/text/Sjis.h"
 #include "ledger/LedgerCells.h"
@@ -183,28 +183,28 @@ double ParseLedgerDate(std::string_view text, int year, int month)
     return MonthDayCount(yi, mi, static_cast<int>(d));
 }
 
-TLedgerEditor::TLedgerEditor(TORZA_Book& book, TLedgerRows& rows, Prompts* prompts)
+LedgerEditor::LedgerEditor(TORZA_Book& book, LedgerRows& rows, Prompts* prompts)
     : m_book(book), m_rows(rows), m_prompts(prompts)
 {
 }
 
-int TLedgerEditor::Ask(const std::string& text, int buttons, int helpContext)
+int LedgerEditor::Ask(const std::string& text, int buttons, int helpContext)
 {
     return LedgerAsk(m_prompts, text, buttons, helpContext);
 }
 
-void TLedgerEditor::Show(TCommitResult& result, const std::string& text, int helpContext)
+void LedgerEditor::Show(CommitResult& result, const std::string& text, int helpContext)
 {
     result.message = text;
     LedgerTell(m_prompts, text, MsgType::Error, helpContext);
 }
 
-std::string TLedgerEditor::Key(std::string_view text) const
+std::string LedgerEditor::Key(std::string_view text) const
 {
     return InputAssistKey(text, m_book.Options().IgnoreAfter);
 }
 
-void TLedgerEditor::LearnShop(const std::string& shop)
+void LedgerEditor::LearnShop(const std::string& shop)
 {
     const std::string key = Key(shop);
     if (key.empty())
@@ -216,7 +216,7 @@ void TLedgerEditor::LearnShop(const std::string& shop)
         m_listsChanged = true;
 }
 
-double TLedgerEditor::AutomaticDate(int row, int column, std::string_view shop) const
+double LedgerEditor::AutomaticDate(int row, int column, std::string_view shop) const
 {
     const TORZA_Month* shown = m_rows.Month();
     const TORZA_Item* above = m_rows.Entry(row - 1);
@@ -241,7 +241,7 @@ double TLedgerEditor::AutomaticDate(int row, int column, std::string_view shop) 
     return above->Date();
 }
 
-Amount TLedgerEditor::TaxOfRowsAbove(int row, const std::string& shop, double date) const
+Amount LedgerEditor::TaxOfRowsAbove(int row, const std::string& shop, double date) const
 {
     Amount sum = 0;
     for (int r = row - 1; r >= 0; --r) {
@@ -255,7 +255,7 @@ Amount TLedgerEditor::TaxOfRowsAbove(int row, const std::string& shop, double da
     return static_cast<Amount>(std::llround(tax));
 }
 
-int TLedgerEditor::Advance(int row, int column, int& nextColumn) const
+int LedgerEditor::Advance(int row, int column, int& nextColumn) const
 {
     const TORZA_Item* entry = m_rows.Object(row);
     nextColumn = column;
@@ -309,16 +309,16 @@ int TLedgerEditor::Advance(int row, int column, int& nextColumn) const
     }
 }
 
-bool TLedgerEditor::IsOldCardPurchase(const TORZA_Item& entry) const
+bool LedgerEditor::IsOldCardPurchase(const TORZA_Item& entry) const
 {
     // A purchase still waiting for its payment entry has no settlement yet
     // either; only one that is not pending was settled the old way.
-    return entry.CreditRole() == 2 && !m_book.IsPendingPurchase(entry.PurchaseId());
+    return entry.CreditRole() == CreditKind::PendingPurchase && !m_book.IsPendingPurchase(entry.PurchaseId());
 }
 
-std::vector<TLedgerPaymentChoice> TLedgerEditor::PaymentChoices() const
+std::vector<LedgerPaymentChoice> LedgerEditor::PaymentChoices() const
 {
-    std::vector<TLedgerPaymentChoice> choices;
+    std::vector<LedgerPaymentChoice> choices;
     const TORZA_Accounts& accounts = m_book.Accounts();
     for (int i = 0; i < accounts.Count(); ++i) {
         if (accounts[i].Enabled())
@@ -332,10 +332,10 @@ std::vector<TLedgerPaymentChoice> TLedgerEditor::PaymentChoices() const
     return choices;
 }
 
-TCommitResult TLedgerEditor::CommitCell(int row, int column, std::string_view typed)
+CommitResult LedgerEditor::CommitCell(int row, int column, std::string_view typed)
 {
     if (column < kColDate || column > kColExpense) {
-        TCommitResult result;
+        CommitResult result;
         result.newRow = row;
         result.newColumn = column;
         return result;
@@ -343,34 +343,34 @@ TCommitResult TLedgerEditor::CommitCell(int row, int column, std::string_view ty
     return Commit(row, column, typed, {});
 }
 
-TCommitResult TLedgerEditor::CommitCalculatedAmount(int row, int column, Amount amount)
+CommitResult LedgerEditor::CommitCalculatedAmount(int row, int column, Amount amount)
 {
     if (column != kColIncome && column != kColExpense)
         return CommitCell(row, column, {});
-    TPicked picked;
+    Picked picked;
     picked.calculated = true;
     picked.amount = amount;
     return Commit(row, column, {}, picked);
 }
 
-TCommitResult TLedgerEditor::CommitClassification(int row, int classificationId)
+CommitResult LedgerEditor::CommitClassification(int row, int classificationId)
 {
-    TPicked picked;
+    Picked picked;
     picked.classificationId = classificationId;
     return Commit(row, kColClassification, {}, picked);
 }
 
-TCommitResult TLedgerEditor::CommitAccount(int row, TORZA_Account* account, TORZA_CreditCard* card)
+CommitResult LedgerEditor::CommitAccount(int row, TORZA_Account* account, TORZA_CreditCard* card)
 {
-    TPicked picked;
+    Picked picked;
     picked.account = account;
     picked.card = card;
     return Commit(row, kColAccount, {}, picked);
 }
 
-TCommitResult TLedgerEditor::Commit(int row, int column, std::string_view typed, const TPicked& picked)
+CommitResult LedgerEditor::Commit(int row, int column, std::string_view typed, const Picked& picked)
 {
-    TCommitResult result;
+    CommitResult result;
     result.newRow = row;
     result.newColumn = column;
     TORZA_Item* object = m_rows.Object(row);
@@ -396,7 +396,7 @@ TCommitResult TLedgerEditor::Commit(int row, int column, std::string_view typed,
     TORZA_Item* entry = blank ? nullptr : object;
     const TORZA_Item& current = *object;
     const TORZA_Item* above = m_rows.Entry(row - 1);
-    const int kind = current.CreditRole();
+    const CreditKind kind = current.CreditRole();
 
     if (current.GroupId() != 0 && current.InstallmentCount() > 0 && column != kColContent
         && column != kColClassification && !(column == kColShop && current.IsGroupMember())) {
@@ -440,7 +440,7 @@ TCommitResult TLedgerEditor::Commit(int row, int column, std::string_view typed,
                     Show(result, kOldWithdrawalDateError, kHelpCardEntries);
                     return result;
                 }
-                if (kind == 3 || kind == 4) {
+                if (IsGeneratedPayment(kind)) {
                     Show(result, kWithdrawalDateError, kHelpCardEntries);
                     return result;
                 }
@@ -508,11 +508,11 @@ TCommitResult TLedgerEditor::Commit(int row, int column, std::string_view typed,
                 if (current.SettlementId() < 0
                     && Ask(kOldWithdrawalAmountQuestion, kYesNoHelp, kHelpCardEntries) != Mr::Yes)
                     return result;
-                if (kind == 3) {
+                if (kind == CreditKind::LumpSumPayment) {
                     Show(result, kWithdrawalAmountError, kHelpCardEntries);
                     return result;
                 }
-                if (kind == 4 || kind == 6) {
+                if (IsRevolvingPayment(kind)) {
                     // The revolving repayment window takes over from here.
                     Show(result, kRevolvingAmountWarning, 0);
                     return result;
@@ -535,7 +535,7 @@ TCommitResult TLedgerEditor::Commit(int row, int column, std::string_view typed,
         if (picked.account == current.Account() && picked.card == current.Card())
             break;
         if (!blank) {
-            if ((kind == 3 || kind == 4)
+            if ((IsGeneratedPayment(kind))
                 && Ask(kWithdrawalAccountQuestion, kYesNoHelp, kHelpCardEntries) != Mr::Yes)
                 return result;
             if (IsOldCardPurchase(current) && Ask(OldCardQuestion("口座"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
@@ -681,7 +681,7 @@ TCommitResult TLedgerEditor::Commit(int row, int column, std::string_view typed,
     return result;
 }
 
-void TLedgerEditor::OfferTransfer(int row, TCommitResult& result)
+void LedgerEditor::OfferTransfer(int row, CommitResult& result)
 {
     TORZA_Item* entry = m_rows.Entry(row);
     TORZA_Item* above = m_rows.Entry(row - 1);
@@ -725,7 +725,7 @@ void TLedgerEditor::OfferTransfer(int row, TCommitResult& result)
         m_prompts->MessageDialog(message, MsgType::Warning, Btn::OK + Btn::Help, 0, kHelpTransfer);
 }
 
-bool TLedgerEditor::DeleteRow(int row)
+bool LedgerEditor::DeleteRow(int row)
 {
     TORZA_Month* shown = m_rows.Month();
     TORZA_Item* entry = m_rows.Entry(row);
@@ -733,13 +733,13 @@ bool TLedgerEditor::DeleteRow(int row)
         m_rows.RefreshMonth(shown, row);
         return false;
     }
-    TCommitResult ignored;
-    const int kind = entry->CreditRole();
-    if (entry->AutoFillId() > 0 && entry->Date() > m_book.Today() && kind != 3 && kind != 4) {
+    CommitResult ignored;
+    const CreditKind kind = entry->CreditRole();
+    if (entry->AutoFillId() > 0 && entry->Date() > m_book.Today() && !IsGeneratedPayment(kind)) {
         Show(ignored, kFutureAutoFillDeleteError, kHelpCardEntries);
         return false;
     }
-    if (entry->IsGroupHeader() && kind != 2) {
+    if (entry->IsGroupHeader() && kind != CreditKind::PendingPurchase) {
         Show(ignored, kReceiptTotalDeleteError, 0);
         return false;
     }
@@ -753,16 +753,16 @@ bool TLedgerEditor::DeleteRow(int row)
         return Ask(question, kYesNoHelp, kHelpCardEntries) == Mr::Yes;
     };
     switch (kind) {
-    case 1:
-    case 2:
+    case CreditKind::SettledPurchase:
+    case CreditKind::PendingPurchase:
         if (!confirm(IsOldCardPurchase(*entry) ? kOldCardPurchaseDeleteQuestion : kCardPurchaseDeleteQuestion))
             return false;
         break;
-    case 3:
-    case 4:
+    case CreditKind::LumpSumPayment:
+    case CreditKind::RevolvingAutoPayment:
         Show(ignored, kWithdrawalDeleteError, kHelpCardEntries);
         return false;
-    case 7:
+    case CreditKind::OldWithdrawal:
         if (!confirm(kOldWithdrawalDeleteQuestion))
             return false;
         break;
@@ -781,7 +781,7 @@ bool TLedgerEditor::DeleteRow(int row)
     return true;
 }
 
-bool TLedgerEditor::Undo()
+bool LedgerEditor::Undo()
 {
     if (!m_book.Undo()) {
         if (m_prompts)

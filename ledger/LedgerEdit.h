@@ -14,7 +14,7 @@
 namespace orza {
 
 class Prompts;
-class TLedgerRows;
+class LedgerRows;
 class TORZA_Account;
 class TORZA_Book;
 class TORZA_CreditCard;
@@ -46,7 +46,7 @@ inline constexpr const char* kSameStoreBalloonText =
 // Both balloons open the help page on typing a day's entries.
 inline constexpr int kTypingHelpContext = 32;
 
-struct TCommitResult {
+struct CommitResult {
     // An entry was written (one undo step was recorded).
     bool accepted = false;
     // Where the cursor goes next: the advance after an accepted commit or a
@@ -61,7 +61,7 @@ struct TCommitResult {
 };
 
 // An item of the account cell's drop-down list: an account, or a card.
-struct TLedgerPaymentChoice {
+struct LedgerPaymentChoice {
     std::string text;
     TORZA_Account* account = nullptr;
     TORZA_CreditCard* card = nullptr;
@@ -73,28 +73,28 @@ struct TLedgerPaymentChoice {
 // same numbers. 0 when that day does not exist.
 double ParseLedgerDate(std::string_view text, int year, int month);
 
-class TLedgerEditor {
+class LedgerEditor {
 public:
     // prompts may be null: questions are then answered with their first
     // button and errors are only returned.
-    TLedgerEditor(TORZA_Book& book, TLedgerRows& rows, Prompts* prompts);
+    LedgerEditor(TORZA_Book& book, LedgerRows& rows, Prompts* prompts);
 
     // Commits the editor text of a cell of columns 0 to 4. The rows are
     // refilled afterwards (RefreshMonth) whenever an entry was written.
-    TCommitResult CommitCell(int row, int column, std::string_view text);
+    CommitResult CommitCell(int row, int column, std::string_view text);
     // The calculator's result for an amount cell (column 3 or 4): taken as
     // the amount itself, with no formula remembered.
-    TCommitResult CommitCalculatedAmount(int row, int column, Amount amount);
+    CommitResult CommitCalculatedAmount(int row, int column, Amount amount);
     // The classification picked in the chooser for the row; the entry's
     // description is learned with it.
-    TCommitResult CommitClassification(int row, int classificationId);
+    CommitResult CommitClassification(int row, int classificationId);
     // The account or card picked from the drop-down list (exactly one of the
     // two is set); a card makes the entry a card purchase.
-    TCommitResult CommitAccount(int row, TORZA_Account* account, TORZA_CreditCard* card);
+    CommitResult CommitAccount(int row, TORZA_Account* account, TORZA_CreditCard* card);
 
     // The drop-down list of the account cell: the enabled accounts by name,
     // then the enabled cards as "★" + name.
-    std::vector<TLedgerPaymentChoice> PaymentChoices() const;
+    std::vector<LedgerPaymentChoice> PaymentChoices() const;
 
     // The Delete command on a row, with its questions. True when an entry was
     // deleted; the rows are refilled either way.
@@ -114,25 +114,25 @@ public:
 
 private:
     // What a commit carries besides the typed text.
-    struct TPicked {
+    struct Picked {
         int classificationId = -1;
         TORZA_Account* account = nullptr;
         TORZA_CreditCard* card = nullptr;
         bool calculated = false;
         Amount amount = 0;
     };
-    TCommitResult Commit(int row, int column, std::string_view typed, const TPicked& picked);
+    CommitResult Commit(int row, int column, std::string_view typed, const Picked& picked);
     bool IsOldCardPurchase(const TORZA_Item& entry) const;
     int Ask(const std::string& text, int buttons, int helpContext);
-    void Show(TCommitResult& result, const std::string& text, int helpContext);
+    void Show(CommitResult& result, const std::string& text, int helpContext);
     double AutomaticDate(int row, int column, std::string_view shop) const;
     std::string Key(std::string_view text) const;
     void LearnShop(const std::string& shop);
     Amount TaxOfRowsAbove(int row, const std::string& shop, double date) const;
-    void OfferTransfer(int row, TCommitResult& result);
+    void OfferTransfer(int row, CommitResult& result);
 
     TORZA_Book& m_book;
-    TLedgerRows& m_rows;
+    LedgerRows& m_rows;
     Prompts* m_prompts;
     bool m_listsChanged = false;
 };

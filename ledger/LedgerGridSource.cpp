@@ -11,22 +11,22 @@ std::uint32_t ToGrid(std::uint32_t bgr)
 
 } // namespace
 
-TLedgerGridSource::TLedgerGridSource(TORZA_Book& book) : m_rows(book), m_cells(book, m_rows) {}
+LedgerGridSource::LedgerGridSource(TORZA_Book& book) : m_rows(book), m_cells(book, m_rows) {}
 
-int TLedgerGridSource::RefreshMonth(TORZA_Month* month, int cursorRow)
+int LedgerGridSource::RefreshMonth(TORZA_Month* month, int cursorRow)
 {
     const int row = m_rows.RefreshMonth(month, cursorRow);
     NotifyChanged();
     return row;
 }
 
-void TLedgerGridSource::Clear()
+void LedgerGridSource::Clear()
 {
     m_rows.Clear();
     NotifyChanged();
 }
 
-void TLedgerGridSource::SetTopRow(int row)
+void LedgerGridSource::SetTopRow(int row)
 {
     const int old = m_cells.TopRow();
     if (old == row)
@@ -36,7 +36,7 @@ void TLedgerGridSource::SetTopRow(int row)
     NotifyRowsChanged(row, row);
 }
 
-void TLedgerGridSource::SetCurrentCell(int row, int column)
+void LedgerGridSource::SetCurrentCell(int row, int column)
 {
     const int old = m_currentRow;
     m_currentRow = row;
@@ -47,15 +47,15 @@ void TLedgerGridSource::SetCurrentCell(int row, int column)
         NotifyRowsChanged(row, row);
 }
 
-bool TLedgerGridSource::Editable(int row, int column) const
+bool LedgerGridSource::Editable(int row, int column) const
 {
     return m_editingEnabled && m_rows.Object(row) && column <= m_lastEditableColumn &&
            column != kColClassification && column != kColBalance;
 }
 
-TGridCell TLedgerGridSource::Cell(int row, int column) const
+GridCell LedgerGridSource::Cell(int row, int column) const
 {
-    TGridCell cell;
+    GridCell cell;
     cell.html = m_cells.Text(row, column);
     cell.background = ToGrid(m_cells.Background(row, column));
     cell.fontColour = ToGrid(m_cells.FontColour(row, column));
@@ -66,24 +66,24 @@ TGridCell TLedgerGridSource::Cell(int row, int column) const
     return cell;
 }
 
-int TLedgerGridSource::ColumnWidth(int column) const
+int LedgerGridSource::ColumnWidth(int column) const
 {
     if (column < 0 || column >= kLedgerColumnCount)
         return 0;
     return kLedgerDefaultWidths[static_cast<std::size_t>(column)];
 }
 
-bool TLedgerGridSource::BeginEdit(int row, int column)
+bool LedgerGridSource::BeginEdit(int row, int column)
 {
     return Editable(row, column);
 }
 
-bool TLedgerGridSource::CommitEdit(int row, int column, const std::string& text)
+bool LedgerGridSource::CommitEdit(int row, int column, const std::string& text)
 {
     return m_commitHandler && m_commitHandler(row, column, text);
 }
 
-void TLedgerGridSource::LinkClicked(int row, int column, const std::string& href)
+void LedgerGridSource::LinkClicked(int row, int column, const std::string& href)
 {
     if (m_linkHandler)
         m_linkHandler(row, column, m_cells.ResolveLink(row, href));

@@ -15,17 +15,17 @@ namespace orza {
 class TORZA_Book;
 class TORZA_Month;
 
-class TLedgerGridSource : public TGridSource {
+class LedgerGridSource : public GridSource {
 public:
-    explicit TLedgerGridSource(TORZA_Book& book);
+    explicit LedgerGridSource(TORZA_Book& book);
 
-    TLedgerRows& Rows() { return m_rows; }
-    const TLedgerRows& Rows() const { return m_rows; }
-    TLedgerCells& Cells() { return m_cells; }
-    const TLedgerCells& Cells() const { return m_cells; }
+    LedgerRows& Rows() { return m_rows; }
+    const LedgerRows& Rows() const { return m_rows; }
+    LedgerCells& Cells() { return m_cells; }
+    const LedgerCells& Cells() const { return m_cells; }
 
     // Refills from the month and repaints; answers the cursor row to keep
-    // (TLedgerRows::RefreshMonth).
+    // (LedgerRows::RefreshMonth).
     int RefreshMonth(TORZA_Month* month, int cursorRow);
     // Frees the placeholders; the grid shows no rows.
     void Clear();
@@ -50,14 +50,14 @@ public:
     // The rows were refilled by someone else (the editor): repaint them all.
     void RowsRefilled() { NotifyChanged(); }
     // Called with the resolved target of a clicked link.
-    void SetLinkHandler(std::function<void(int row, int column, const TLedgerLink& link)> handler)
+    void SetLinkHandler(std::function<void(int row, int column, const LedgerLink& link)> handler)
     {
         m_linkHandler = std::move(handler);
     }
 
     int RowCount() const override { return m_rows.Count(); }
     int ColumnCount() const override { return kLedgerColumnCount; }
-    TGridCell Cell(int row, int column) const override;
+    GridCell Cell(int row, int column) const override;
     std::string HeaderHtml(int column) const override { return LedgerHeaderHtml(column); }
     int ColumnWidth(int column) const override;
     bool CanSelect(int row, int column) const override { return m_rows.CanSelect(row, column); }
@@ -73,13 +73,13 @@ public:
 private:
     bool Editable(int row, int column) const;
 
-    TLedgerRows m_rows;
-    TLedgerCells m_cells;
+    LedgerRows m_rows;
+    LedgerCells m_cells;
     int m_currentRow = -1;
     int m_currentColumn = -1;
     bool m_editingEnabled = false;
     int m_lastEditableColumn = kLedgerColumnCount - 1;
-    std::function<void(int, int, const TLedgerLink&)> m_linkHandler;
+    std::function<void(int, int, const LedgerLink&)> m_linkHandler;
     std::function<bool(int, int, const std::string&)> m_commitHandler;
 };
 

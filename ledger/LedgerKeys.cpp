@@ -8,19 +8,19 @@ namespace orza {
 
 namespace {
 
-using Action = TLedgerKeyAction;
+using Action = LedgerKeyAction;
 
-TLedgerKeyResult Consumed(Action action)
+LedgerKeyResult Consumed(Action action)
 {
-    TLedgerKeyResult result;
+    LedgerKeyResult result;
     result.action = action;
     result.consumed = true;
     return result;
 }
 
-TLedgerKeyResult MoveTo(const TLedgerRows& rows, int row, int column)
+LedgerKeyResult MoveTo(const LedgerRows& rows, int row, int column)
 {
-    TLedgerKeyResult result = Consumed(Action::MoveCursor);
+    LedgerKeyResult result = Consumed(Action::MoveCursor);
     result.row = rows.SelectRow(row);
     result.column = column;
     return result;
@@ -33,7 +33,7 @@ bool TakesList(int column)
 
 // Whether two rows belong to one run: both dated, the same date and, with
 // byShop, the same shop.
-bool SameRun(const TLedgerRows& rows, int a, int b, bool byShop)
+bool SameRun(const LedgerRows& rows, int a, int b, bool byShop)
 {
     const TORZA_Item* first = rows.Entry(a);
     const TORZA_Item* second = rows.Entry(b);
@@ -42,7 +42,7 @@ bool SameRun(const TLedgerRows& rows, int a, int b, bool byShop)
     return !byShop || first->Shop() == second->Shop();
 }
 
-int RunStart(const TLedgerRows& rows, int row, bool byShop)
+int RunStart(const LedgerRows& rows, int row, bool byShop)
 {
     while (row > 0 && SameRun(rows, row - 1, row, byShop))
         --row;
@@ -52,7 +52,7 @@ int RunStart(const TLedgerRows& rows, int row, bool byShop)
 // The first row of the run the cursor is in, or of the run before when the
 // cursor already stands on that row (or on a blank row). -1 when there is
 // none above.
-int PreviousRunStart(const TLedgerRows& rows, int row, bool byShop)
+int PreviousRunStart(const LedgerRows& rows, int row, bool byShop)
 {
     int above = row - 1;
     if (rows.IsDated(row)) {
@@ -66,7 +66,7 @@ int PreviousRunStart(const TLedgerRows& rows, int row, bool byShop)
     return above < 0 ? -1 : RunStart(rows, above, byShop);
 }
 
-TLedgerKeyResult NextDate(const TLedgerRows& rows, int row, int column)
+LedgerKeyResult NextDate(const LedgerRows& rows, int row, int column)
 {
     int next = row + 1;
     if (rows.IsDated(row)) {
@@ -79,7 +79,7 @@ TLedgerKeyResult NextDate(const TLedgerRows& rows, int row, int column)
     }
     if (next >= rows.Count())
         return Consumed(Action::None);
-    TLedgerKeyResult result = MoveTo(rows, next, column);
+    LedgerKeyResult result = MoveTo(rows, next, column);
     result.ensureVisible = true;
     return result;
 }
@@ -87,7 +87,7 @@ TLedgerKeyResult NextDate(const TLedgerRows& rows, int row, int column)
 // Typing on a cell that is not being edited: the classification column opens
 // the chooser (the key then picks by shortcut), the account column its list
 // without typing; elsewhere the grid starts the editor with the key.
-TLedgerKeyResult Typed(int column)
+LedgerKeyResult Typed(int column)
 {
     if (column == kColClassification)
         return Consumed(Action::OpenChooser);
@@ -98,7 +98,7 @@ TLedgerKeyResult Typed(int column)
 
 // Enter on an amount opens the calculator while the other amount column of
 // the row is zero (a blank row has no amounts at all).
-bool OtherAmountIsZero(const TLedgerRows& rows, int row, int column)
+bool OtherAmountIsZero(const LedgerRows& rows, int row, int column)
 {
     const TORZA_Item* entry = rows.Object(row);
     if (!entry)
@@ -106,41 +106,41 @@ bool OtherAmountIsZero(const TLedgerRows& rows, int row, int column)
     return column == kColIncome ? entry->ExpenseAmount() == 0 : entry->IncomeAmount() == 0;
 }
 
-TLedgerKeyResult KeyWhileEditing(TLedgerKey key)
+LedgerKeyResult KeyWhileEditing(LedgerKey key)
 {
-    if (key == TLedgerKey::Up || key == TLedgerKey::Down)
+    if (key == LedgerKey::Up || key == LedgerKey::Down)
         return Consumed(Action::ListKey);
-    if (key == TLedgerKey::Tab)
+    if (key == LedgerKey::Tab)
         return Consumed(Action::TabAsEnter);
     return {};
 }
 
 } // namespace
 
-TLedgerKeyResult LedgerKeyDecision(const TLedgerRows& rows, TLedgerKey key, TLedgerModifiers mods, int row,
+LedgerKeyResult LedgerKeyDecision(const LedgerRows& rows, LedgerKey key, LedgerModifiers mods, int row,
                                    int column, bool editing)
 {
     if (editing)
         return KeyWhileEditing(key);
 
     switch (key) {
-    case TLedgerKey::Home:
+    case LedgerKey::Home:
         if (mods.ctrl) {
-            TLedgerKeyResult result = MoveTo(rows, 0, column);
+            LedgerKeyResult result = MoveTo(rows, 0, column);
             result.topRow = 0;
             return result;
         }
         return MoveTo(rows, row, kColDate);
-    case TLedgerKey::End:
+    case LedgerKey::End:
         if (mods.ctrl) {
-            TLedgerKeyResult result = MoveTo(rows, rows.FirstFreeRow(true), column);
+            LedgerKeyResult result = MoveTo(rows, rows.FirstFreeRow(true), column);
             result.ensureVisible = true;
             return result;
         }
         return MoveTo(rows, row, kColAccount);
-    case TLedgerKey::Up:
-    case TLedgerKey::Down: {
-        const bool up = key == TLedgerKey::Up;
+    case LedgerKey::Up:
+    case LedgerKey::Down: {
+        const bool up = key == LedgerKey::Up;
         if (mods.ctrl && up) {
             const int start = PreviousRunStart(rows, row, false);
             return start < 0 ? Consumed(Action::None) : MoveTo(rows, start, column);
@@ -163,12 +163,12 @@ TLedgerKeyResult LedgerKeyDecision(const TLedgerRows& rows, TLedgerKey key, TLed
             return Consumed(up ? Action::MoveEntryUp : Action::MoveEntryDown);
         return {};
     }
-    case TLedgerKey::Left:
-    case TLedgerKey::Right:
+    case LedgerKey::Left:
+    case LedgerKey::Right:
         if (mods.ctrl || mods.shift)
-            return Consumed(key == TLedgerKey::Left ? Action::PreviousMonth : Action::NextMonth);
+            return Consumed(key == LedgerKey::Left ? Action::PreviousMonth : Action::NextMonth);
         return {};
-    case TLedgerKey::Enter:
+    case LedgerKey::Enter:
         if (column == kColClassification && !mods.shift && !mods.ctrl)
             return Consumed(Action::OpenChooser);
         if (mods.shift) {
@@ -177,65 +177,65 @@ TLedgerKeyResult LedgerKeyDecision(const TLedgerRows& rows, TLedgerKey key, TLed
             return MoveTo(rows, row + 1, kColContent);
         }
         if (TakesList(column)) {
-            TLedgerKeyResult result;
+            LedgerKeyResult result;
             result.action = Action::EditWithList; // the editor still gets the key
             return result;
         }
         if ((column == kColIncome || column == kColExpense) && OtherAmountIsZero(rows, row, column))
             return Consumed(Action::OpenCalculator);
         return {};
-    case TLedgerKey::D:
+    case LedgerKey::D:
         if (mods.ctrl)
             return Consumed(Action::WithdrawalDetail);
-        return mods.alt ? TLedgerKeyResult{} : Typed(column);
-    case TLedgerKey::Space:
+        return mods.alt ? LedgerKeyResult{} : Typed(column);
+    case LedgerKey::Space:
         return column == kColDate ? Consumed(Action::DayMemo) : Typed(column);
-    case TLedgerKey::Typing:
+    case LedgerKey::Typing:
         return Typed(column);
-    case TLedgerKey::Tab:
-        return column == kColAccount && !mods.shift ? Consumed(Action::AdvanceFromAccount) : TLedgerKeyResult{};
-    case TLedgerKey::Escape:
-        return TakesList(column) ? Consumed(Action::HideList) : TLedgerKeyResult{};
-    case TLedgerKey::ImeProcess:
+    case LedgerKey::Tab:
+        return column == kColAccount && !mods.shift ? Consumed(Action::AdvanceFromAccount) : LedgerKeyResult{};
+    case LedgerKey::Escape:
+        return TakesList(column) ? Consumed(Action::HideList) : LedgerKeyResult{};
+    case LedgerKey::ImeProcess:
         if (column == kColClassification)
             return Consumed(Action::OpenChooser);
-        return TakesList(column) ? Consumed(Action::StartEdit) : TLedgerKeyResult{};
-    case TLedgerKey::F5:
+        return TakesList(column) ? Consumed(Action::StartEdit) : LedgerKeyResult{};
+    case LedgerKey::F5:
         return Consumed(Action::ConsistencyCheck);
-    case TLedgerKey::F10:
-        return mods.shift ? Consumed(Action::Popup) : TLedgerKeyResult{};
-    case TLedgerKey::Delete:
+    case LedgerKey::F10:
+        return mods.shift ? Consumed(Action::Popup) : LedgerKeyResult{};
+    case LedgerKey::Delete:
         return Consumed(column == kColClassification ? Action::ClearClassification : Action::DeleteEntry);
-    case TLedgerKey::Insert:
+    case LedgerKey::Insert:
         return Consumed(Action::InsertRow);
-    case TLedgerKey::Other:
+    case LedgerKey::Other:
         return {};
     }
     return {};
 }
 
-TLedgerMouseAction LedgerDoubleClick(int column)
+LedgerMouseAction LedgerDoubleClick(int column)
 {
     if (column == kColClassification)
-        return TLedgerMouseAction::ChooseClassification;
+        return LedgerMouseAction::ChooseClassification;
     if (TakesList(column))
-        return TLedgerMouseAction::EditWithList;
-    return TLedgerMouseAction::StartEdit;
+        return LedgerMouseAction::EditWithList;
+    return LedgerMouseAction::StartEdit;
 }
 
-TLedgerMouseAction LedgerClick(TLedgerModifiers modifiers)
+LedgerMouseAction LedgerClick(LedgerModifiers modifiers)
 {
-    return modifiers.ctrl && modifiers.alt && modifiers.shift ? TLedgerMouseAction::DiagnosticDump
-                                                              : TLedgerMouseAction::None;
+    return modifiers.ctrl && modifiers.alt && modifiers.shift ? LedgerMouseAction::DiagnosticDump
+                                                              : LedgerMouseAction::None;
 }
 
-TLedgerImeMode LedgerImeMode(int column)
+ImeMode LedgerImeMode(int column)
 {
     if (column == kColShop || column == kColContent)
-        return TLedgerImeMode::Hiragana;
+        return ImeMode::Hiragana;
     if (column >= kColDate && column <= kColAccount)
-        return TLedgerImeMode::Close;
-    return TLedgerImeMode::Leave;
+        return ImeMode::Close;
+    return ImeMode::Leave;
 }
 
 bool LedgerEditShortcutsAttached(bool gridFocused, bool editing, int column)
@@ -243,9 +243,9 @@ bool LedgerEditShortcutsAttached(bool gridFocused, bool editing, int column)
     return gridFocused && !(editing && column >= kColShop && column <= kColExpense);
 }
 
-TLedgerToolbarState LedgerToolbarState(const TLedgerRows& rows, int row, bool clipboardHasEntries)
+ToolbarState LedgerToolbarState(const LedgerRows& rows, int row, bool clipboardHasEntries)
 {
-    TLedgerToolbarState state;
+    ToolbarState state;
     if (!rows.Object(row))
         return state;
     state.editMenu = state.deleteRow = state.insertRow = state.copy = true;

@@ -1,15 +1,15 @@
 #pragma once
 // The ledger grid's keys and mouse gestures as decisions: given the key, its
 // modifiers and the cursor, what the window does and where the cursor goes.
-// The window turns its key events into TLedgerKey and carries out the action.
+// The window turns its key events into LedgerKey and carries out the action.
 
 #include <cstdint>
 
 namespace orza {
 
-class TLedgerRows;
+class LedgerRows;
 
-enum class TLedgerKey {
+enum class LedgerKey {
     Up, Down, Left, Right, Home, End, Enter, Escape, Tab, Space,
     Delete, Insert, F5, F10, D,
     ImeProcess, // the key code 229 an input method sends while composing
@@ -17,13 +17,13 @@ enum class TLedgerKey {
     Other,
 };
 
-struct TLedgerModifiers {
+struct LedgerModifiers {
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
 };
 
-enum class TLedgerKeyAction {
+enum class LedgerKeyAction {
     None,                // not the grid's business: the key goes on as usual
     MoveCursor,          // to row/column (top row too when topRow >= 0)
     PreviousMonth,       // when the toolbar button is enabled
@@ -47,8 +47,8 @@ enum class TLedgerKeyAction {
     TabAsEnter,          // while editing: Tab ends the edit like Enter
 };
 
-struct TLedgerKeyResult {
-    TLedgerKeyAction action = TLedgerKeyAction::None;
+struct LedgerKeyResult {
+    LedgerKeyAction action = LedgerKeyAction::None;
     bool consumed = false;
     int row = -1;        // MoveCursor: the new cursor
     int column = -1;
@@ -58,13 +58,13 @@ struct TLedgerKeyResult {
 
 // rows: the grid's rows; row, column: the cursor; editing: a cell editor is
 // open. Cursor moves already went through the program's placement rule
-// (TLedgerRows::SelectRow).
-TLedgerKeyResult LedgerKeyDecision(const TLedgerRows& rows, TLedgerKey key, TLedgerModifiers modifiers,
+// (LedgerRows::SelectRow).
+LedgerKeyResult LedgerKeyDecision(const LedgerRows& rows, LedgerKey key, LedgerModifiers modifiers,
                                    int row, int column, bool editing);
 
 // ---- mouse ----------------------------------------------------------------
 
-enum class TLedgerMouseAction {
+enum class LedgerMouseAction {
     None,
     ChooseClassification, // the chooser under the cell
     EditWithList,         // start editing and open the drop-down list
@@ -72,16 +72,16 @@ enum class TLedgerMouseAction {
     DiagnosticDump,       // a dump of the displayed month
 };
 
-TLedgerMouseAction LedgerDoubleClick(int column);
+LedgerMouseAction LedgerDoubleClick(int column);
 // A click with these modifiers; None leaves it to the grid.
-TLedgerMouseAction LedgerClick(TLedgerModifiers modifiers);
+LedgerMouseAction LedgerClick(LedgerModifiers modifiers);
 inline constexpr int kLedgerRowsPerWheelNotch = 1;
 
 // ---- input method -----------------------------------------------------------
 
-enum class TLedgerImeMode { Close, Hiragana, Leave };
+enum class ImeMode { Close, Hiragana, Leave };
 // What entering a column does to the input method (option AutoIME).
-TLedgerImeMode LedgerImeMode(int column);
+ImeMode LedgerImeMode(int column);
 
 // ---- menus and toolbar ------------------------------------------------------
 
@@ -89,7 +89,7 @@ TLedgerImeMode LedgerImeMode(int column);
 // focus and no cell of the columns where text is typed is being edited.
 bool LedgerEditShortcutsAttached(bool gridFocused, bool editing, int column);
 
-struct TLedgerToolbarState {
+struct ToolbarState {
     bool editMenu = false;
     bool deleteRow = false;
     bool insertRow = false;
@@ -98,6 +98,6 @@ struct TLedgerToolbarState {
     bool moveUp = false;
     bool moveDown = false;
 };
-TLedgerToolbarState LedgerToolbarState(const TLedgerRows& rows, int row, bool clipboardHasEntries);
+ToolbarState LedgerToolbarState(const LedgerRows& rows, int row, bool clipboardHasEntries);
 
 } // namespace orza

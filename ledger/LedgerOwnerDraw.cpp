@@ -1,6 +1,6 @@
 #include "ledger/LedgerOwnerDraw.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/LedgerCells.h"
 #include "ledger/LedgerRows.h"
 
@@ -8,11 +8,11 @@ namespace orza {
 
 namespace {
 
-using Kind = TLedgerDrawOp::Kind;
+using Kind = LedgerDrawOp::Kind;
 
-TLedgerDrawOp Line(TLedgerEdge edge, std::uint32_t colour, int inset = 0, Kind kind = Kind::Line)
+LedgerDrawOp Line(LedgerEdge edge, std::uint32_t colour, int inset = 0, Kind kind = Kind::Line)
 {
-    TLedgerDrawOp op;
+    LedgerDrawOp op;
     op.kind = kind;
     op.edge = edge;
     op.inset = inset;
@@ -22,7 +22,7 @@ TLedgerDrawOp Line(TLedgerEdge edge, std::uint32_t colour, int inset = 0, Kind k
 
 // The line between days goes under a row when the next row starts another
 // date; an undated row carries it only when the dates around it differ.
-bool EndsDay(const TLedgerRows& rows, int row)
+bool EndsDay(const LedgerRows& rows, int row)
 {
     if (!rows.IsDated(row + 1))
         return false;
@@ -34,13 +34,13 @@ bool EndsDay(const TLedgerRows& rows, int row)
 
 } // namespace
 
-std::vector<TLedgerDrawOp> LedgerCellDecorations(const TLedgerRows& rows, TORZA_Book& book, int row, int column,
-                                                 const TLedgerDrawContext& context)
+std::vector<LedgerDrawOp> LedgerCellDecorations(const LedgerRows& rows, TORZA_Book& book, int row, int column,
+                                                 const LedgerDrawContext& context)
 {
-    std::vector<TLedgerDrawOp> ops;
+    std::vector<LedgerDrawOp> ops;
     if (EndsDay(rows, row)) {
-        ops.push_back(Line(TLedgerEdge::Bottom, kLedgerLineColour, 1));
-        ops.push_back(Line(TLedgerEdge::Bottom, kLedgerDaySeparatorColour));
+        ops.push_back(Line(LedgerEdge::Bottom, kLedgerLineColour, 1));
+        ops.push_back(Line(LedgerEdge::Bottom, kLedgerDaySeparatorColour));
     }
 
     const TORZA_Item* entry = rows.Entry(row);
@@ -50,31 +50,31 @@ std::vector<TLedgerDrawOp> LedgerCellDecorations(const TLedgerRows& rows, TORZA_
         switch (column) {
         case kColShop:
         case kColBalance:
-            ops.push_back(Line(TLedgerEdge::Left, kLedgerLineColour));
+            ops.push_back(Line(LedgerEdge::Left, kLedgerLineColour));
             break;
         case kColDate:
         case kColAccount:
-            ops.push_back(Line(TLedgerEdge::Right, kLedgerLineColour));
+            ops.push_back(Line(LedgerEdge::Right, kLedgerLineColour));
             break;
         default:
             if (sameReceipt)
-                ops.push_back(Line(TLedgerEdge::Bottom, kLedgerLineColour, 0, Kind::DottedLine));
+                ops.push_back(Line(LedgerEdge::Bottom, kLedgerLineColour, 0, Kind::DottedLine));
             break;
         }
         const bool framed = column == kColDate || column == kColShop || column == kColAccount || column == kColBalance;
         if (framed && sameReceipt)
-            ops.push_back(Line(TLedgerEdge::Bottom, kLedgerLineColour));
+            ops.push_back(Line(LedgerEdge::Bottom, kLedgerLineColour));
     }
 
     if (column == kColDate && entry) {
         const bool firstOfDay = row == context.topRow || rows.DateAt(row - 1) != entry->Date();
         if (firstOfDay && book.HasDayNote(entry->Date())) {
             const int width = context.printing ? 3 : 1;
-            TLedgerDrawOp outer;
+            LedgerDrawOp outer;
             outer.kind = Kind::Frame;
             outer.colour = kLedgerMemoOuter;
             outer.width = width;
-            TLedgerDrawOp inner = outer;
+            LedgerDrawOp inner = outer;
             inner.colour = kLedgerMemoInner;
             inner.inset = width;
             ops.push_back(outer);
@@ -83,17 +83,17 @@ std::vector<TLedgerDrawOp> LedgerCellDecorations(const TLedgerRows& rows, TORZA_
     }
 
     if (context.current) {
-        TLedgerDrawOp focus;
+        LedgerDrawOp focus;
         focus.kind = Kind::Focus;
         ops.push_back(focus);
     }
     return ops;
 }
 
-std::vector<TLedgerDrawOp> LedgerHeaderDecorations()
+std::vector<LedgerDrawOp> LedgerHeaderDecorations()
 {
-    return {Line(TLedgerEdge::Top, kLedgerHeaderLight), Line(TLedgerEdge::Left, kLedgerHeaderLight),
-            Line(TLedgerEdge::Bottom, kLedgerHeaderDark), Line(TLedgerEdge::Right, kLedgerHeaderDark)};
+    return {Line(LedgerEdge::Top, kLedgerHeaderLight), Line(LedgerEdge::Left, kLedgerHeaderLight),
+            Line(LedgerEdge::Bottom, kLedgerHeaderDark), Line(LedgerEdge::Right, kLedgerHeaderDark)};
 }
 
 } // namespace orza

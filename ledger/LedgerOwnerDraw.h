@@ -10,7 +10,7 @@
 
 namespace orza {
 
-class TLedgerRows;
+class LedgerRows;
 class TORZA_Book;
 
 inline constexpr std::uint32_t kLedgerLineColour = 0xFFFFFFFEu;
@@ -20,9 +20,9 @@ inline constexpr std::uint32_t kLedgerHeaderDark = 0x716F70;
 inline constexpr std::uint32_t kLedgerMemoOuter = 0x8888FF;
 inline constexpr std::uint32_t kLedgerMemoInner = 0x5555FF;
 
-enum class TLedgerEdge : std::uint8_t { Top, Bottom, Left, Right };
+enum class LedgerEdge : std::uint8_t { Top, Bottom, Left, Right };
 
-struct TLedgerDrawOp {
+struct LedgerDrawOp {
     enum class Kind : std::uint8_t {
         Line,       // along an edge, `inset` pixels inside the cell
         DottedLine, // the same, dotted
@@ -30,24 +30,24 @@ struct TLedgerDrawOp {
         Focus,      // the focus rectangle of the current cell
     };
     Kind kind = Kind::Line;
-    TLedgerEdge edge = TLedgerEdge::Bottom;
+    LedgerEdge edge = LedgerEdge::Bottom;
     int inset = 0;
     int width = 1;
     std::uint32_t colour = kLedgerLineColour;
 
-    bool operator==(const TLedgerDrawOp&) const = default;
+    bool operator==(const LedgerDrawOp&) const = default;
 };
 
-struct TLedgerDrawContext {
+struct LedgerDrawContext {
     int topRow = 0;        // the topmost visible row
     bool current = false;  // the cell is the cursor cell
     bool printing = false;
 };
 
 // The primitives of a body cell, in painting order.
-std::vector<TLedgerDrawOp> LedgerCellDecorations(const TLedgerRows& rows, TORZA_Book& book, int row, int column,
-                                                 const TLedgerDrawContext& context);
+std::vector<LedgerDrawOp> LedgerCellDecorations(const LedgerRows& rows, TORZA_Book& book, int row, int column,
+                                                 const LedgerDrawContext& context);
 // The edges of a header cell.
-std::vector<TLedgerDrawOp> LedgerHeaderDecorations();
+std::vector<LedgerDrawOp> LedgerHeaderDecorations();
 
 } // namespace orza

@@ -1,6 +1,6 @@
 #include "ledger/LedgerRowCommands.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCopyBuffer.h"
 #include "ledger/LedgerCells.h"
 #include "ledger/LedgerMessages.h"
@@ -15,9 +15,9 @@ namespace orza {
 namespace {
 
 // Kinds of entries whose card links a pasted copy cannot carry.
-bool IsCardLinked(int kind)
+bool IsCardLinked(CreditKind kind)
 {
-    return kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 7;
+    return IsCardPurchase(kind) || IsGeneratedPayment(kind) || kind == CreditKind::OldWithdrawal;
 }
 
 // The index after the last entry of the block that starts at index: a
@@ -63,17 +63,17 @@ std::string PasteQuestion(int count)
     return "コピーしたデータ（" + std::to_string(count) + "行）を選択した行に貼り付けします。\rよろしいですか？";
 }
 
-TLedgerRowCommands::TLedgerRowCommands(TORZA_Book& book, TLedgerRows& rows, Prompts* prompts)
+LedgerRowCommands::LedgerRowCommands(TORZA_Book& book, LedgerRows& rows, Prompts* prompts)
     : m_book(book), m_rows(rows), m_prompts(prompts)
 {
 }
 
-int TLedgerRowCommands::Ask(const std::string& text, int buttons, int helpContext)
+int LedgerRowCommands::Ask(const std::string& text, int buttons, int helpContext)
 {
     return LedgerAsk(m_prompts, text, buttons, helpContext);
 }
 
-void TLedgerRowCommands::Show(TRowCommandResult& result, const std::string& text, bool warning,
+void LedgerRowCommands::Show(RowCommandResult& result, const std::string& text, bool warning,
                               int helpContext)
 {
     result.message = text;
@@ -82,9 +82,9 @@ void TLedgerRowCommands::Show(TRowCommandResult& result, const std::string& text
 
 // ---- insert ------------------------------------------------------------------
 
-TRowCommandResult TLedgerRowCommands::InsertRow(int row)
+RowCommandResult LedgerRowCommands::InsertRow(int row)
 {
-    TRowCommandResult result;
+    RowCommandResult result;
     result.row = row;
     result.column = kColShop;
     TORZA_Month* shown = m_rows.Month();
@@ -141,9 +141,9 @@ TRowCommandResult TLedgerRowCommands::InsertRow(int row)
 
 // ---- move within the date ----------------------------------------------------
 
-TRowCommandResult TLedgerRowCommands::MoveWithinDate(int row, bool up)
+RowCommandResult LedgerRowCommands::MoveWithinDate(int row, bool up)
 {
-    TRowCommandResult result;
+    RowCommandResult result;
     result.row = row;
     TORZA_Month* month = m_rows.Month();
     TORZA_Item* entry = m_rows.Entry(row);
@@ -171,7 +171,7 @@ TRowCommandResult TLedgerRowCommands::MoveWithinDate(int row, bool up)
             return result;
         const TORZA_Item* neighbour = (*month)[end];
         // Instalment lines end their day and have no row to pass.
-        if (neighbour->Date() != date || TLedgerRows::IsHidden(*neighbour))
+        if (neighbour->Date() != date || LedgerRows::IsHidden(*neighbour))
             return result;
         MoveBlockBefore(*month, end, BlockEnd(*month, end), first);
     }
@@ -188,13 +188,13 @@ TRowCommandResult TLedgerRowCommands::MoveWithinDate(int row, bool up)
 
 // ---- copy and paste ----------------------------------------------------------
 
-TCopyResult TLedgerRowCommands::CopyRows(int row, int count)
+CopyResult LedgerRowCommands::CopyRows(int row, int count)
 {
-    TCopyResult result;
+    CopyResult result;
     TORZA_Items* buffer = m_book.Clipboard();
     if (!buffer || !buffer->OwnsItems())
         return result;
-    auto* named = dynamic_cast<TORZA_CopyBuffer*>(buffer);
+    auto* named = dynamic_cast<CopyBuffer*>(buffer);
     if (named)
         named->Restart(m_book.BookName());
     else
@@ -218,13 +218,13 @@ TCopyResult TLedgerRowCommands::CopyRows(int row, int count)
     return result;
 }
 
-bool TLedgerRowCommands::CanPaste() const
+bool LedgerRowCommands::CanPaste() const
 {
     const TORZA_Items* buffer = m_book.Clipboard();
     return buffer && !buffer->Empty();
 }
 
-bool TLedgerRowCommands::FromThisBook(const TORZA_Items& buffer) const
+bool LedgerRowCommands::FromThisBook(const TORZA_Items& buffer) const
 {
     // Accounts and cards belong to one book, so the copies' references
     // decide; a book renamed since the copy is still the same book, and a
@@ -245,13 +245,13 @@ bool TLedgerRowCommands::FromThisBook(const TORZA_Items& buffer) const
     }
     if (here)
         return true;
-    const auto* named = dynamic_cast<const TORZA_CopyBuffer*>(&buffer);
+    const auto* named = dynamic_cast<const CopyBuffer*>(&buffer);
     return !named || named->SourceBook() == m_book.BookName();
 }
 
-TRowCommandResult TLedgerRowCommands::PasteAt(int row)
+RowCommandResult LedgerRowCommands::PasteAt(int row)
 {
-    TRowCommandResult result;
+    RowCommandResult result;
     result.row = row;
     TORZA_Items* buffer = m_book.Clipboard();
     TORZA_Month* shown = m_rows.Month();
@@ -277,7 +277,7 @@ TRowCommandResult TLedgerRowCommands::PasteAt(int row)
             anchor = members.back();
     }
     const bool sameBook = FromThisBook(*buffer);
-    const auto* named = dynamic_cast<const TORZA_CopyBuffer*>(buffer);
+    const auto* named = dynamic_cast<const CopyBuffer*>(buffer);
     TORZA_Account* cash = m_book.Accounts().FindById(0);
     if (!cash)
         cash = m_book.Accounts().First();
@@ -350,15 +350,15 @@ TRowCommandResult TLedgerRowCommands::PasteAt(int row)
 
 // ---- clear classification ----------------------------------------------------
 
-TRowCommandResult TLedgerRowCommands::ClearClassification(int row)
+RowCommandResult LedgerRowCommands::ClearClassification(int row)
 {
-    TRowCommandResult result;
+    RowCommandResult result;
     result.row = row;
     TORZA_Item* entry = m_rows.Entry(row);
     if (!entry || entry->ClassificationId() < 0)
         return result;
-    const int kind = entry->CreditRole();
-    if (entry->AutoFillId() > 0 && entry->Date() > m_book.Today() && kind != 3 && kind != 4) {
+    const CreditKind kind = entry->CreditRole();
+    if (entry->AutoFillId() > 0 && entry->Date() > m_book.Today() && !IsGeneratedPayment(kind)) {
         Show(result, kFutureAutoFillClassificationError, false, 0);
         return result;
     }

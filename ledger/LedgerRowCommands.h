@@ -10,7 +10,7 @@
 namespace orza {
 
 class Prompts;
-class TLedgerRows;
+class LedgerRows;
 class TORZA_Book;
 class TORZA_Item;
 class TORZA_Items;
@@ -31,7 +31,7 @@ inline constexpr int kHelpPaste = 98;
 // "コピーしたデータ（3行）を選択した行に貼り付けします。\rよろしいですか？"
 std::string PasteQuestion(int count);
 
-struct TRowCommandResult {
+struct RowCommandResult {
     // The book changed (an entry was created, moved or changed).
     bool changed = false;
     // Where the cursor goes; column -1 keeps the cursor's column.
@@ -41,48 +41,48 @@ struct TRowCommandResult {
     std::string message;
 };
 
-struct TCopyResult {
+struct CopyResult {
     int copied = 0;
     // For the status bar: the count + "行をコピーしました".
     std::string status;
 };
 
-class TLedgerRowCommands {
+class LedgerRowCommands {
 public:
     // prompts may be null: questions are then answered with their first
     // button and messages are only returned.
-    TLedgerRowCommands(TORZA_Book& book, TLedgerRows& rows, Prompts* prompts);
+    LedgerRowCommands(TORZA_Book& book, LedgerRows& rows, Prompts* prompts);
 
     // A blank row above the cursor row (below it with option InsertBelow);
     // with option Insert2Lines also an empty entry at that place. The cursor
     // goes to column 1 of the blank row.
-    TRowCommandResult InsertRow(int row);
+    RowCommandResult InsertRow(int row);
 
     // Shift+Up / Shift+Down: the row's entry changes places with its
     // neighbour of the same date; a receipt moves and is passed as one
     // block. The cursor goes to column 0 of the moved entry; a refused move
     // leaves it where it is.
-    TRowCommandResult MoveWithinDate(int row, bool up);
+    RowCommandResult MoveWithinDate(int row, bool up);
 
     // Empties the copy buffer and fills it with the entries of count rows
     // from row downwards (blank rows are skipped).
-    TCopyResult CopyRows(int row, int count);
+    CopyResult CopyRows(int row, int count);
     // The buffer holds entries.
     bool CanPaste() const;
     // Asks, then pastes the buffer as new entries dated like the last dated
     // row at or above row, after that row's entry; one undo step.
-    TRowCommandResult PasteAt(int row);
+    RowCommandResult PasteAt(int row);
 
     // Delete in the classification column.
-    TRowCommandResult ClearClassification(int row);
+    RowCommandResult ClearClassification(int row);
 
 private:
     int Ask(const std::string& text, int buttons, int helpContext);
-    void Show(TRowCommandResult& result, const std::string& text, bool warning, int helpContext);
+    void Show(RowCommandResult& result, const std::string& text, bool warning, int helpContext);
     bool FromThisBook(const TORZA_Items& buffer) const;
 
     TORZA_Book& m_book;
-    TLedgerRows& m_rows;
+    LedgerRows& m_rows;
     Prompts* m_prompts;
 };
 

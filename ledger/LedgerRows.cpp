@@ -1,45 +1,45 @@
 #include "ledger/LedgerRows.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 
 #include <algorithm>
 
 namespace orza {
 
-TLedgerRows::TLedgerRows(TORZA_Book& book) : m_book(book) {}
+LedgerRows::LedgerRows(TORZA_Book& book) : m_book(book) {}
 
-TLedgerRows::~TLedgerRows() = default;
+LedgerRows::~LedgerRows() = default;
 
-TORZA_Item* TLedgerRows::Object(int row) const
+TORZA_Item* LedgerRows::Object(int row) const
 {
     if (row < 0 || row >= Count())
         return nullptr;
     return m_rows[static_cast<std::size_t>(row)].object;
 }
 
-TORZA_Item* TLedgerRows::Entry(int row) const
+TORZA_Item* LedgerRows::Entry(int row) const
 {
     TORZA_Item* object = Object(row);
     return object && !IsPlaceholder(row) && object->Date() != 0 ? object : nullptr;
 }
 
-bool TLedgerRows::IsPlaceholder(int row) const
+bool LedgerRows::IsPlaceholder(int row) const
 {
     return row >= 0 && row < Count() && m_rows[static_cast<std::size_t>(row)].placeholder != nullptr;
 }
 
-bool TLedgerRows::IsBlank(int row) const
+bool LedgerRows::IsBlank(int row) const
 {
     return Entry(row) == nullptr;
 }
 
-double TLedgerRows::DateAt(int row) const
+double LedgerRows::DateAt(int row) const
 {
     const TORZA_Item* entry = Entry(row);
     return entry ? entry->Date() : 0;
 }
 
-int TLedgerRows::RowOf(const TORZA_Item* entry) const
+int LedgerRows::RowOf(const TORZA_Item* entry) const
 {
     if (!entry)
         return -1;
@@ -50,25 +50,25 @@ int TLedgerRows::RowOf(const TORZA_Item* entry) const
     return -1;
 }
 
-bool TLedgerRows::IsHidden(const TORZA_Item& entry)
+bool LedgerRows::IsHidden(const TORZA_Item& entry)
 {
     return entry.IsInstallmentLine();
 }
 
-void TLedgerRows::Clear()
+void LedgerRows::Clear()
 {
     m_rows.clear();
     m_month = nullptr;
 }
 
-std::unique_ptr<TORZA_Item> TLedgerRows::NewPlaceholder() const
+std::unique_ptr<TORZA_Item> LedgerRows::NewPlaceholder() const
 {
     auto blank = std::make_unique<TORZA_Item>(&m_book.Currencies());
     blank->SetAccount(m_book.Accounts().First());
     return blank;
 }
 
-void TLedgerRows::Fill(TORZA_Month* month)
+void LedgerRows::Fill(TORZA_Month* month)
 {
     if (!month)
         return;
@@ -131,14 +131,14 @@ void TLedgerRows::Fill(TORZA_Month* month)
         placeBlank();
 }
 
-int TLedgerRows::RefreshMonth(TORZA_Month* month, int cursorRow)
+int LedgerRows::RefreshMonth(TORZA_Month* month, int cursorRow)
 {
     Fill(month);
     const int freeRow = FirstFreeRow(false);
     return cursorRow > freeRow ? freeRow : cursorRow;
 }
 
-int TLedgerRows::FirstFreeRow(bool second) const
+int LedgerRows::FirstFreeRow(bool second) const
 {
     int first = 0;
     bool found = false;
@@ -153,7 +153,7 @@ int TLedgerRows::FirstFreeRow(bool second) const
     return first;
 }
 
-int TLedgerRows::SelectRow(int row) const
+int LedgerRows::SelectRow(int row) const
 {
     row = std::clamp(row, 0, std::max(Count() - 1, 0));
     const TORZA_Item* entry = Entry(row);
@@ -164,7 +164,7 @@ int TLedgerRows::SelectRow(int row) const
     return row;
 }
 
-bool TLedgerRows::CanSelect(int row, int column) const
+bool LedgerRows::CanSelect(int row, int column) const
 {
     if (column < 0 || column >= 7 || row < 0 || row >= Count())
         return false;

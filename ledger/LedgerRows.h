@@ -20,12 +20,12 @@ class TORZA_Month;
 // Blank rows kept below the last entry.
 inline constexpr int kLedgerTrailingBlanks = 6;
 
-class TLedgerRows {
+class LedgerRows {
 public:
-    explicit TLedgerRows(TORZA_Book& book);
-    ~TLedgerRows();
-    TLedgerRows(const TLedgerRows&) = delete;
-    TLedgerRows& operator=(const TLedgerRows&) = delete;
+    explicit LedgerRows(TORZA_Book& book);
+    ~LedgerRows();
+    LedgerRows(const LedgerRows&) = delete;
+    LedgerRows& operator=(const LedgerRows&) = delete;
 
     TORZA_Book& Book() const { return m_book; }
     // The month of the last fill; null before it and after Clear.

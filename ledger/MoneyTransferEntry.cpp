@@ -1,6 +1,6 @@
 #include "ledger/MoneyTransferEntry.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaMoney.h"
 #include "core/OrzaXml.h"
 #include "ledger/LedgerEdit.h" // kCardChoicePrefix
@@ -20,14 +20,14 @@ constexpr const char* kArrow = "→";
 
 constexpr std::uint16_t kTransferFlags = kEditAmounts | kEditPayment | kEditClassification | kEditDate | kEditContent;
 
-const char* ModeSuffix(TTransferMode mode)
+const char* ModeSuffix(TransferMode mode)
 {
     switch (mode) {
-    case TTransferMode::Revolving:
+    case TransferMode::Revolving:
         return " リボ任意返済";
-    case TTransferMode::Card:
+    case TransferMode::Card:
         return " カード任意返済";
-    case TTransferMode::Normal:
+    case TransferMode::Normal:
         break;
     }
     return " 口座移動";
@@ -35,7 +35,7 @@ const char* ModeSuffix(TTransferMode mode)
 
 } // namespace
 
-int TTransferChoice::Key() const
+int TransferChoice::Key() const
 {
     if (card)
         return -card->CardId();
@@ -44,12 +44,12 @@ int TTransferChoice::Key() const
 
 // ---- opening -----------------------------------------------------------------
 
-bool TMoneyTransferEntry::CanOpen(const TLedgerRows& rows, int cursorRow)
+bool MoneyTransferEntry::CanOpen(const LedgerRows& rows, int cursorRow)
 {
     return rows.Object(cursorRow) != nullptr;
 }
 
-double TMoneyTransferEntry::ProposedDate(const TLedgerRows& rows, int cursorRow, double today)
+double MoneyTransferEntry::ProposedDate(const LedgerRows& rows, int cursorRow, double today)
 {
     if (const TORZA_Item* entry = rows.Entry(cursorRow))
         return entry->Date();
@@ -73,26 +73,26 @@ double TMoneyTransferEntry::ProposedDate(const TLedgerRows& rows, int cursorRow,
     return std::max(above, today);
 }
 
-Amount TMoneyTransferEntry::ParseAmountText(std::string_view text)
+Amount MoneyTransferEntry::ParseAmountText(std::string_view text)
 {
     return ParseAmount(text).value_or(0);
 }
 
-TTransferLabels TMoneyTransferEntry::Labels(TTransferMode mode)
+TransferLabels MoneyTransferEntry::Labels(TransferMode mode)
 {
-    if (mode == TTransferMode::Normal)
+    if (mode == TransferMode::Normal)
         return {"移動元の口座：", "移動先の口座：", "移動金額：", true};
     return {"　支払い口座：", "返済先カード：", "返済金額：", false};
 }
 
-TMoneyTransferEntry::TMoneyTransferEntry(TORZA_Book& book, TLedgerRows& rows, int cursorRow, Prompts* prompts)
+MoneyTransferEntry::MoneyTransferEntry(TORZA_Book& book, LedgerRows& rows, int cursorRow, Prompts* prompts)
     : m_book(book), m_rows(rows), m_cursorRow(cursorRow), m_prompts(prompts)
 {
     if (const TXMLItem* stored = m_book.MoneyTransferList())
         m_templates.Read(*stored);
 }
 
-std::vector<const TORZA_MoneyTransfer*> TMoneyTransferEntry::History() const
+std::vector<const TORZA_MoneyTransfer*> MoneyTransferEntry::History() const
 {
     std::vector<const TORZA_MoneyTransfer*> history;
     for (int i = m_templates.Count() - 1; i >= 0; --i)
@@ -102,14 +102,14 @@ std::vector<const TORZA_MoneyTransfer*> TMoneyTransferEntry::History() const
 
 // ---- lists -------------------------------------------------------------------
 
-bool TMoneyTransferEntry::RepaymentModesEnabled() const
+bool MoneyTransferEntry::RepaymentModesEnabled() const
 {
     return !m_book.CreditCards().Empty();
 }
 
-std::vector<TTransferChoice> TMoneyTransferEntry::AccountChoices() const
+std::vector<TransferChoice> MoneyTransferEntry::AccountChoices() const
 {
-    std::vector<TTransferChoice> choices;
+    std::vector<TransferChoice> choices;
     const TORZA_Accounts& accounts = m_book.Accounts();
     for (int i = 0; i < accounts.Count(); ++i) {
         if (accounts[i].Enabled())
@@ -118,9 +118,9 @@ std::vector<TTransferChoice> TMoneyTransferEntry::AccountChoices() const
     return choices;
 }
 
-std::vector<TTransferChoice> TMoneyTransferEntry::CardChoices() const
+std::vector<TransferChoice> MoneyTransferEntry::CardChoices() const
 {
-    std::vector<TTransferChoice> choices;
+    std::vector<TransferChoice> choices;
     const TORZA_CreditCards& cards = m_book.CreditCards();
     for (int i = 0; i < cards.Count(); ++i) {
         if (cards[i].Enabled())
@@ -129,24 +129,24 @@ std::vector<TTransferChoice> TMoneyTransferEntry::CardChoices() const
     return choices;
 }
 
-std::vector<TTransferChoice> TMoneyTransferEntry::SourceChoices(TTransferMode mode) const
+std::vector<TransferChoice> MoneyTransferEntry::SourceChoices(TransferMode mode) const
 {
-    std::vector<TTransferChoice> choices = AccountChoices();
-    if (mode == TTransferMode::Normal) {
-        std::vector<TTransferChoice> cards = CardChoices();
+    std::vector<TransferChoice> choices = AccountChoices();
+    if (mode == TransferMode::Normal) {
+        std::vector<TransferChoice> cards = CardChoices();
         choices.insert(choices.end(), cards.begin(), cards.end());
     }
     return choices;
 }
 
-std::vector<TTransferChoice> TMoneyTransferEntry::DestinationChoices(TTransferMode mode) const
+std::vector<TransferChoice> MoneyTransferEntry::DestinationChoices(TransferMode mode) const
 {
-    if (mode != TTransferMode::Normal)
+    if (mode != TransferMode::Normal)
         return CardChoices();
     return SourceChoices(mode);
 }
 
-int TMoneyTransferEntry::IndexOfKey(const std::vector<TTransferChoice>& choices, int key)
+int MoneyTransferEntry::IndexOfKey(const std::vector<TransferChoice>& choices, int key)
 {
     for (std::size_t i = 0; i < choices.size(); ++i) {
         if (choices[i].Key() == key)
@@ -157,9 +157,9 @@ int TMoneyTransferEntry::IndexOfKey(const std::vector<TTransferChoice>& choices,
 
 // ---- values ------------------------------------------------------------------
 
-TTransferValues TMoneyTransferEntry::FitToMode(TTransferValues values) const
+TransferValues MoneyTransferEntry::FitToMode(TransferValues values) const
 {
-    auto fit = [](const std::vector<TTransferChoice>& choices, int key) {
+    auto fit = [](const std::vector<TransferChoice>& choices, int key) {
         return choices.empty() ? key : choices[static_cast<std::size_t>(IndexOfKey(choices, key))].Key();
     };
     values.source = fit(SourceChoices(values.mode), values.source);
@@ -167,9 +167,9 @@ TTransferValues TMoneyTransferEntry::FitToMode(TTransferValues values) const
     return values;
 }
 
-TTransferValues TMoneyTransferEntry::InitialValues() const
+TransferValues MoneyTransferEntry::InitialValues() const
 {
-    TTransferValues values;
+    TransferValues values;
     values.date = ProposedDate(m_rows, m_cursorRow, m_book.Today());
     if (const TORZA_MoneyTransfer* last = m_templates.LastUsed())
         return ValuesOf(*last, values);
@@ -182,15 +182,15 @@ TTransferValues TMoneyTransferEntry::InitialValues() const
     return FitToMode(values); // the cash account, ID 0, when it is listed
 }
 
-TTransferValues TMoneyTransferEntry::ValuesOf(const TORZA_MoneyTransfer& transfer,
-                                              const TTransferValues& current) const
+TransferValues MoneyTransferEntry::ValuesOf(const TORZA_MoneyTransfer& transfer,
+                                              const TransferValues& current) const
 {
-    TTransferValues values = current;
+    TransferValues values = current;
     values.mode = transfer.Mode;
     // Repayments need a card; without one the template writes a plain
     // transfer as far as it can.
-    if (values.mode != TTransferMode::Normal && !RepaymentModesEnabled())
-        values.mode = TTransferMode::Normal;
+    if (values.mode != TransferMode::Normal && !RepaymentModesEnabled())
+        values.mode = TransferMode::Normal;
     values.source = transfer.Source;
     values.destination = transfer.Destination;
     values.sourceContent = transfer.SourceContent;
@@ -210,46 +210,46 @@ TTransferValues TMoneyTransferEntry::ValuesOf(const TORZA_MoneyTransfer& transfe
 
 // ---- classifications ---------------------------------------------------------
 
-bool TMoneyTransferEntry::UsableClassification(int classificationId) const
+bool MoneyTransferEntry::UsableClassification(int classificationId) const
 {
     const TORZA_Classification* found = m_book.Classifications().FindById(classificationId);
     // A placeholder only stands in for a classification that was deleted.
     return found && !found->IsPlaceholder();
 }
 
-bool TMoneyTransferEntry::IsTransferClassification(int classificationId) const
+bool MoneyTransferEntry::IsTransferClassification(int classificationId) const
 {
     const TORZA_Classification* found = m_book.Classifications().FindById(classificationId);
     return UsableClassification(classificationId) && !found->EffectiveAnalysisTarget();
 }
 
-std::string TMoneyTransferEntry::ClassificationName(int classificationId) const
+std::string MoneyTransferEntry::ClassificationName(int classificationId) const
 {
     const TORZA_Classification* found = m_book.Classifications().FindById(classificationId);
     return found ? found->Name() : std::string();
 }
 
-bool TMoneyTransferEntry::AcceptClassification(TTransferMode mode, int classificationId)
+bool MoneyTransferEntry::AcceptClassification(TransferMode mode, int classificationId)
 {
-    if (mode != TTransferMode::Normal || IsTransferClassification(classificationId))
+    if (mode != TransferMode::Normal || IsTransferClassification(classificationId))
         return true;
     ShowError(kTransferClassificationError, kHelpMoveMoney);
     return false;
 }
 
-void TMoneyTransferEntry::ShowError(const std::string& text, int helpContext)
+void MoneyTransferEntry::ShowError(const std::string& text, int helpContext)
 {
     LedgerTell(m_prompts, text, MsgType::Error, helpContext);
 }
 
 // ---- templates ---------------------------------------------------------------
 
-void TMoneyTransferEntry::StoreTemplates()
+void MoneyTransferEntry::StoreTemplates()
 {
     m_book.SetMoneyTransferList(m_templates.Write());
 }
 
-bool TMoneyTransferEntry::RemoveTemplate(const TORZA_MoneyTransfer* transfer)
+bool MoneyTransferEntry::RemoveTemplate(const TORZA_MoneyTransfer* transfer)
 {
     if (!transfer || m_templates.IndexOf(transfer) < 0)
         return false;
@@ -264,11 +264,11 @@ bool TMoneyTransferEntry::RemoveTemplate(const TORZA_MoneyTransfer* transfer)
 
 // ---- OK ----------------------------------------------------------------------
 
-std::string TMoneyTransferEntry::Check(const TTransferValues& values)
+std::string MoneyTransferEntry::Check(const TransferValues& values)
 {
     std::string error;
     int help = 0;
-    if (values.mode == TTransferMode::Normal
+    if (values.mode == TransferMode::Normal
         && (!IsTransferClassification(values.sourceClassificationId)
             || !IsTransferClassification(values.destinationClassificationId))) {
         error = kTransferClassificationError;
@@ -284,7 +284,7 @@ std::string TMoneyTransferEntry::Check(const TTransferValues& values)
     return error;
 }
 
-std::string TMoneyTransferEntry::PaymentName(int key, bool markCard) const
+std::string MoneyTransferEntry::PaymentName(int key, bool markCard) const
 {
     if (key < 0) {
         const TORZA_CreditCard* card = m_book.CreditCards().FindById(-key);
@@ -295,14 +295,14 @@ std::string TMoneyTransferEntry::PaymentName(int key, bool markCard) const
     return account ? account->Name() : std::string();
 }
 
-std::string TMoneyTransferEntry::TemplateName(const TTransferValues& values) const
+std::string MoneyTransferEntry::TemplateName(const TransferValues& values) const
 {
     return PaymentName(values.source, false) + kArrow + PaymentName(values.destination, true) + " <"
          + values.sourceContent + "> " + FormatAmount(ParseAmountText(values.amountText))
          + ModeSuffix(values.mode);
 }
 
-TORZA_Item* TMoneyTransferEntry::Write(const TTransferValues& values)
+TORZA_Item* MoneyTransferEntry::Write(const TransferValues& values)
 {
     // An amount is kept in the paying account's currency units, as typed
     // amounts in the ledger are: 100.5 in a yen account is 101 yen.
@@ -345,17 +345,17 @@ TORZA_Item* TMoneyTransferEntry::Write(const TTransferValues& values)
     out.ClassificationId = values.sourceClassificationId;
     std::uint16_t flags = kTransferFlags;
     payWith(out, values.source);
-    if (values.mode != TTransferMode::Normal) {
+    if (values.mode != TransferMode::Normal) {
         // The engine takes the card off the entry and makes it the card the
         // payment settles.
         out.Card = destinationCard;
-        flags |= values.mode == TTransferMode::Revolving ? kEditRevolvingPay : kEditOtherSettlement;
+        flags |= values.mode == TransferMode::Revolving ? kEditRevolvingPay : kEditOtherSettlement;
     }
     TORZA_Item* last = m_book.ApplyEdit(nullptr, nullptr, false, out, flags);
     if (last)
         m_book.RecordUndo(*last, 1);
 
-    if (values.mode == TTransferMode::Normal) {
+    if (values.mode == TransferMode::Normal) {
         TORZA_ItemEditRec in;
         in.Date = values.date;
         in.Content = values.destinationContent;

@@ -14,7 +14,7 @@
 namespace orza {
 
 class Prompts;
-class TLedgerRows;
+class LedgerRows;
 class TORZA_Account;
 class TORZA_Book;
 class TORZA_CreditCard;
@@ -29,7 +29,7 @@ inline constexpr int kHelpMoveMoney = 310;
 
 // An item of the source or destination list: an account, or a card shown as
 // "★" + name.
-struct TTransferChoice {
+struct TransferChoice {
     std::string text;
     TORZA_Account* account = nullptr;
     TORZA_CreditCard* card = nullptr;
@@ -38,8 +38,8 @@ struct TTransferChoice {
 };
 
 // What the dialog shows and the user edits.
-struct TTransferValues {
-    TTransferMode mode = TTransferMode::Normal;
+struct TransferValues {
+    TransferMode mode = TransferMode::Normal;
     int source = 0;      // a choice key
     int destination = 0; // a choice key
     int sourceClassificationId = -1;
@@ -51,7 +51,7 @@ struct TTransferValues {
 };
 
 // The captions that depend on the mode.
-struct TTransferLabels {
+struct TransferLabels {
     const char* source;
     const char* destination;
     const char* amount;
@@ -60,19 +60,19 @@ struct TTransferLabels {
     bool destinationDetails;
 };
 
-class TMoneyTransferEntry {
+class MoneyTransferEntry {
 public:
     // The dialog opens only on a row with an object.
-    static bool CanOpen(const TLedgerRows& rows, int cursorRow);
+    static bool CanOpen(const LedgerRows& rows, int cursorRow);
     // The date proposed for a transfer written from the cursor row.
-    static double ProposedDate(const TLedgerRows& rows, int cursorRow, double today);
+    static double ProposedDate(const LedgerRows& rows, int cursorRow, double today);
     // A decimal number of currency units; anything else is 0.
     static Amount ParseAmountText(std::string_view text);
-    static TTransferLabels Labels(TTransferMode mode);
+    static TransferLabels Labels(TransferMode mode);
 
     // Reads the templates kept in the book. prompts may be null: questions
     // are then answered Yes and errors only returned.
-    TMoneyTransferEntry(TORZA_Book& book, TLedgerRows& rows, int cursorRow, Prompts* prompts);
+    MoneyTransferEntry(TORZA_Book& book, LedgerRows& rows, int cursorRow, Prompts* prompts);
 
     TORZA_Book& Book() const { return m_book; }
     const TORZA_MoneyTransferList& Templates() const { return m_templates; }
@@ -81,28 +81,28 @@ public:
 
     // The repayment modes need a card to repay.
     bool RepaymentModesEnabled() const;
-    std::vector<TTransferChoice> SourceChoices(TTransferMode mode) const;
-    std::vector<TTransferChoice> DestinationChoices(TTransferMode mode) const;
+    std::vector<TransferChoice> SourceChoices(TransferMode mode) const;
+    std::vector<TransferChoice> DestinationChoices(TransferMode mode) const;
     // The position of key in choices; 0 (the first item) when it is not there.
-    static int IndexOfKey(const std::vector<TTransferChoice>& choices, int key);
+    static int IndexOfKey(const std::vector<TransferChoice>& choices, int key);
 
     // The values the dialog opens with: the last used template's, or a plain
     // transfer from cash to cash; the date proposed from the cursor row.
-    TTransferValues InitialValues() const;
+    TransferValues InitialValues() const;
     // A template's values over the current ones (the date is kept). A side
     // whose classification no longer exists puts both sides on the book's
     // transfer pair. Source and destination not in the mode's lists become
     // the first items.
-    TTransferValues ValuesOf(const TORZA_MoneyTransfer& transfer, const TTransferValues& current) const;
+    TransferValues ValuesOf(const TORZA_MoneyTransfer& transfer, const TransferValues& current) const;
     // Source and destination moved onto the mode's lists (after a change of
     // mode).
-    TTransferValues FitToMode(TTransferValues values) const;
+    TransferValues FitToMode(TransferValues values) const;
 
     // The classification's name as its label shows it; empty when none.
     std::string ClassificationName(int classificationId) const;
     // Whether a classification picked for either side may be used; in normal
     // mode one counted in analysis is refused with an error.
-    bool AcceptClassification(TTransferMode mode, int classificationId);
+    bool AcceptClassification(TransferMode mode, int classificationId);
 
     // The history's 削除: asks, then removes the template and marks the book
     // changed. True when removed.
@@ -110,17 +110,17 @@ public:
 
     // The checks of OK in order; the error shown, or empty when the values
     // may be written.
-    std::string Check(const TTransferValues& values);
+    std::string Check(const TransferValues& values);
     // "現金→★カード <口座移動（出）> 10000 口座移動".
-    std::string TemplateName(const TTransferValues& values) const;
+    std::string TemplateName(const TransferValues& values) const;
     // Remembers the template and writes the entries as one undo step; the
     // rows are refilled. Answers the last entry written (null when nothing
     // could be written). Call after Check.
-    TORZA_Item* Write(const TTransferValues& values);
+    TORZA_Item* Write(const TransferValues& values);
 
 private:
-    std::vector<TTransferChoice> AccountChoices() const;
-    std::vector<TTransferChoice> CardChoices() const;
+    std::vector<TransferChoice> AccountChoices() const;
+    std::vector<TransferChoice> CardChoices() const;
     std::string PaymentName(int key, bool markCard) const;
     bool UsableClassification(int classificationId) const;
     bool IsTransferClassification(int classificationId) const;
@@ -128,7 +128,7 @@ private:
     void StoreTemplates();
 
     TORZA_Book& m_book;
-    TLedgerRows& m_rows;
+    LedgerRows& m_rows;
     int m_cursorRow;
     Prompts* m_prompts;
     TORZA_MoneyTransferList m_templates;

@@ -1,6 +1,6 @@
 #include "ledger/MonthView.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/UOrzaMonth.h"
 
 #include <algorithm>
@@ -141,9 +141,9 @@ std::string JumpQuickPickHtml()
     return html;
 }
 
-const TJumpQuickPick* FindJumpQuickPick(std::string_view link)
+const JumpQuickPick* FindJumpQuickPick(std::string_view link)
 {
-    for (const TJumpQuickPick& pick : kJumpQuickPicks) {
+    for (const JumpQuickPick& pick : kJumpQuickPicks) {
         if (link == pick.link)
             return &pick;
     }
@@ -156,16 +156,16 @@ double JumpStartDate(TYearMonth displayed, int proposedDay)
     return MonthDayCount(displayed.year, displayed.month, std::clamp(proposedDay, 1, last));
 }
 
-int JumpKeyDays(TJumpKey key, bool ctrl)
+int JumpKeyDays(JumpKey key, bool ctrl)
 {
     switch (key) {
-    case TJumpKey::Up:
+    case JumpKey::Up:
         return ctrl ? -365 : -7;
-    case TJumpKey::Down:
+    case JumpKey::Down:
         return ctrl ? 365 : 7;
-    case TJumpKey::Left:
+    case JumpKey::Left:
         return ctrl ? -30 : -1;
-    case TJumpKey::Right:
+    case JumpKey::Right:
         return ctrl ? 30 : 1;
     }
     return 0;

@@ -83,12 +83,12 @@ std::string MaintenanceRangesText(const TORZA_Book& book);
 
 // ---- the jump dialog --------------------------------------------------------------
 
-struct TJumpQuickPick {
+struct JumpQuickPick {
     const char* link;    // the href of the link
     const char* caption; // its text
     int days;            // how far it moves; 0 with link "today" moves to today
 };
-inline constexpr std::array<TJumpQuickPick, 5> kJumpQuickPicks{{
+inline constexpr std::array<JumpQuickPick, 5> kJumpQuickPicks{{
     {"prevyear", "前の年", -365},
     {"nextyear", "次の年", 365},
     {"prevweek", "前の週", -7},
@@ -98,20 +98,20 @@ inline constexpr std::array<TJumpQuickPick, 5> kJumpQuickPicks{{
 inline constexpr const char* kJumpCaption = "表示する日付を指定して下さい";
 // The link label: "ｸｲｯｸピック: " followed by the links.
 std::string JumpQuickPickHtml();
-const TJumpQuickPick* FindJumpQuickPick(std::string_view link);
+const JumpQuickPick* FindJumpQuickPick(std::string_view link);
 
 // The day the dialog opens on: the proposed day of the month, day 0 counting
 // as 1 and days past the month's end as its last day.
 double JumpStartDate(TYearMonth displayed, int proposedDay);
 
-enum class TJumpKey { Up, Down, Left, Right };
+enum class JumpKey { Up, Down, Left, Right };
 // Days an arrow key moves the dialog's calendar.
-int JumpKeyDays(TJumpKey key, bool ctrl);
+int JumpKeyDays(JumpKey key, bool ctrl);
 
 // A double-click on the calendar chooses a day only right after a click on a
 // day: a month change (which the calendar also makes when a click lands on a
 // day of the neighbouring month) pushes the count back.
-class TJumpClickCounter {
+class JumpClickCounter {
 public:
     void Reset() { m_count = 0; }
     void MonthChanged() { m_count = -2; }

@@ -1,6 +1,6 @@
 #include "ledger/SizeRecorder.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaXml.h"
 
 #include <algorithm>
@@ -88,7 +88,7 @@ TXMLItem& TORZA_SizeRecorder::Obtain(std::string_view key, bool& created)
     return root.AddChild(key);
 }
 
-bool TORZA_SizeRecorder::StoreWindow(const TWindowBounds& window, std::string_view key)
+bool TORZA_SizeRecorder::StoreWindow(const WindowBounds& window, std::string_view key)
 {
     if (key.empty())
         return false;
@@ -107,7 +107,7 @@ bool TORZA_SizeRecorder::StoreWindow(const TWindowBounds& window, std::string_vi
     return changed;
 }
 
-bool TORZA_SizeRecorder::RestoreWindow(TWindowBounds& window, std::string_view key) const
+bool TORZA_SizeRecorder::RestoreWindow(WindowBounds& window, std::string_view key) const
 {
     const TXMLItem* element = Find(key);
     if (!element)

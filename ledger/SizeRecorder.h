@@ -3,7 +3,7 @@
 // in the book's "SizeRec" element, one child element per key, so they travel
 // with the book's settings file.
 
-#include "books/WindowFit.h"
+#include "base/WindowFit.h"
 
 #include <string>
 #include <string_view>
@@ -16,14 +16,14 @@ class TXMLItem;
 
 // A window's outer position, inner size and state as the windows hand them
 // over; the Qt side converts from and to its widgets.
-struct TWindowBounds {
+struct WindowBounds {
     int top = 0;
     int left = 0;
     int width = 0;
     int height = 0;
     bool maximized = false;
 
-    friend bool operator==(const TWindowBounds&, const TWindowBounds&) = default;
+    friend bool operator==(const WindowBounds&, const WindowBounds&) = default;
 };
 
 class TORZA_SizeRecorder {
@@ -33,12 +33,12 @@ public:
     // Writes the bounds under the key; true when anything stored changed
     // (the caller then marks the book modified). The element and the
     // book's "SizeRec" are created when missing.
-    bool StoreWindow(const TWindowBounds& window, std::string_view key);
+    bool StoreWindow(const WindowBounds& window, std::string_view key);
     // Overwrites the bounds with the stored values (a value that is missing
     // or unreadable keeps the one passed in); false, bounds untouched, when
     // nothing is stored under the key. Fitting onto the screen is the
     // caller's (FitToWorkAreas).
-    bool RestoreWindow(TWindowBounds& window, std::string_view key) const;
+    bool RestoreWindow(WindowBounds& window, std::string_view key) const;
 
     // columnNames: comma-separated, one name per column in column order; a
     // name may be empty for a column that is not remembered.

@@ -1,6 +1,6 @@
 #include "ledger/SupportLists.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/text/WordSort.h"
 #include "ledger/LedgerCells.h"
 #include "ledger/LedgerEdit.h"
@@ -37,8 +37,8 @@ std::vector<TYearMonth> MonthsLatestFirst(const TORZA_Book& book)
 
 bool IsWithdrawal(const TORZA_Item& entry)
 {
-    const int kind = entry.CreditRole();
-    return kind == 3 || kind == 4;
+    const CreditKind kind = entry.CreditRole();
+    return IsGeneratedPayment(kind);
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& text)
@@ -49,7 +49,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& text)
 // "yyyy/mm/dd".
 std::string SlashDate(double day)
 {
-    const TDateTimeParts parts = SplitDayCount(day);
+    const DateTimeParts parts = SplitDayCount(day);
     char text[32];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d", parts.year, parts.month, parts.day);
     return text;
@@ -81,7 +81,7 @@ std::string_view TextOfString(const std::string& item)
     return item;
 }
 
-std::string_view TextOfChoice(const TLedgerPaymentChoice& item)
+std::string_view TextOfChoice(const LedgerPaymentChoice& item)
 {
     return item.text;
 }
@@ -104,10 +104,10 @@ std::string InputAssistKey(std::string_view text, std::string_view ignoreAfter)
     return std::string(text.substr(0, cut));
 }
 
-std::vector<TSupportListItem> SupportListItems(const TORZA_Book& book, TSupportListKind kind)
+std::vector<SupportListItem> SupportListItems(const TORZA_Book& book, SupportListKind kind)
 {
-    std::vector<TSupportListItem> items;
-    if (kind == TSupportListKind::Shops) {
+    std::vector<SupportListItem> items;
+    if (kind == SupportListKind::Shops) {
         for (const std::string& name : book.ShopList())
             items.push_back({name, -1});
     } else {
@@ -117,9 +117,9 @@ std::vector<TSupportListItem> SupportListItems(const TORZA_Book& book, TSupportL
     return items;
 }
 
-std::vector<TSupportListItem> RebuildSupportList(TORZA_Book& book, TSupportListKind kind)
+std::vector<SupportListItem> RebuildSupportList(TORZA_Book& book, SupportListKind kind)
 {
-    std::vector<TSupportListItem> items;
+    std::vector<SupportListItem> items;
     std::set<std::string, WordSortLess> seen;
     const std::string_view stops = book.Options().IgnoreAfter;
     for (TYearMonth ym : MonthsLatestFirst(book)) {
@@ -129,9 +129,9 @@ std::vector<TSupportListItem> RebuildSupportList(TORZA_Book& book, TSupportListK
         for (int i = month->Count() - 1; i >= 0; --i) {
             const TORZA_Item& entry = *(*month)[i];
             if (entry.AutoFillId() > 0 || IsWithdrawal(entry) || entry.IsGroupHeader()
-                || TLedgerRows::IsHidden(entry))
+                || LedgerRows::IsHidden(entry))
                 continue;
-            const bool shops = kind == TSupportListKind::Shops;
+            const bool shops = kind == SupportListKind::Shops;
             std::string key = InputAssistKey(shops ? entry.Shop() : entry.Content(), stops);
             if (key.empty() || !seen.insert(key).second)
                 continue;
@@ -141,19 +141,19 @@ std::vector<TSupportListItem> RebuildSupportList(TORZA_Book& book, TSupportListK
     return items;
 }
 
-bool ApplySupportList(TORZA_Book& book, TSupportListKind kind, const std::vector<TSupportListItem>& items)
+bool ApplySupportList(TORZA_Book& book, SupportListKind kind, const std::vector<SupportListItem>& items)
 {
     bool changed = false;
-    if (kind == TSupportListKind::Shops) {
-        TORZA_ShopList list;
-        for (const TSupportListItem& item : items)
+    if (kind == SupportListKind::Shops) {
+        InputAssistList list;
+        for (const SupportListItem& item : items)
             list.Add(item.text);
         changed = list.Names() != book.ShopList().Names();
         if (changed)
             book.ShopList() = std::move(list);
     } else {
         TAssocArrayInteger map;
-        for (const TSupportListItem& item : items) {
+        for (const SupportListItem& item : items) {
             if (!item.text.empty() && !map.Contains(item.text))
                 map.SetValue(item.text, item.classificationId);
         }
@@ -167,16 +167,16 @@ bool ApplySupportList(TORZA_Book& book, TSupportListKind kind, const std::vector
     return changed;
 }
 
-// ---- TSupportListEditor ------------------------------------------------------
+// ---- SupportListEditor ------------------------------------------------------
 
-TSupportListEditor::TSupportListEditor(TORZA_Book& book, TSupportListKind kind)
+SupportListEditor::SupportListEditor(TORZA_Book& book, SupportListKind kind)
     : m_book(book), m_kind(kind), m_entries(SupportListItems(book, kind))
 {
 }
 
 namespace {
 
-int MoveItems(std::vector<TSupportListItem>& from, std::vector<TSupportListItem>& to,
+int MoveItems(std::vector<SupportListItem>& from, std::vector<SupportListItem>& to,
               const std::vector<int>& indexes)
 {
     std::vector<bool> chosen(from.size(), false);
@@ -184,7 +184,7 @@ int MoveItems(std::vector<TSupportListItem>& from, std::vector<TSupportListItem>
         if (index >= 0 && static_cast<std::size_t>(index) < from.size())
             chosen[static_cast<std::size_t>(index)] = true;
     }
-    std::vector<TSupportListItem> kept;
+    std::vector<SupportListItem> kept;
     int moved = 0;
     for (std::size_t i = 0; i < from.size(); ++i) {
         if (chosen[i]) {
@@ -200,23 +200,23 @@ int MoveItems(std::vector<TSupportListItem>& from, std::vector<TSupportListItem>
 
 } // namespace
 
-int TSupportListEditor::MoveToRemoved(const std::vector<int>& entryIndexes)
+int SupportListEditor::MoveToRemoved(const std::vector<int>& entryIndexes)
 {
     return MoveItems(m_entries, m_removed, entryIndexes);
 }
 
-int TSupportListEditor::MoveToEntries(const std::vector<int>& removedIndexes)
+int SupportListEditor::MoveToEntries(const std::vector<int>& removedIndexes)
 {
     return MoveItems(m_removed, m_entries, removedIndexes);
 }
 
-void TSupportListEditor::Rebuild()
+void SupportListEditor::Rebuild()
 {
     m_removed.clear();
     m_entries = RebuildSupportList(m_book, m_kind);
 }
 
-bool TSupportListEditor::Apply()
+bool SupportListEditor::Apply()
 {
     return ApplySupportList(m_book, m_kind, m_entries);
 }
@@ -246,10 +246,10 @@ bool LegacyRepairNeeded(const TORZA_Book& book)
     return book.SettingsVersion() < kLegacyRepairBeforeVersion;
 }
 
-TLegacyRepairResult RunLegacyRepair(TORZA_Book& book, Prompts* prompts, bool maintenance,
+LegacyRepairResult RunLegacyRepair(TORZA_Book& book, Prompts* prompts, bool maintenance,
                                     const std::function<void(const std::string&)>& progress)
 {
-    TLegacyRepairResult result;
+    LegacyRepairResult result;
     auto show = [prompts](const std::string& text, MsgType type) {
         if (prompts)
             prompts->MessageDialog(text, type, Btn::OK, 0, 0);
@@ -304,9 +304,9 @@ TLegacyRepairResult RunLegacyRepair(TORZA_Book& book, Prompts* prompts, bool mai
                 }
             }
 
-            const int kind = entry.CreditRole();
-            if (!entry.IsGroupHeader() && entry.AutoFillId() <= 0 && kind >= 0 && kind <= 2
-                && !TLedgerRows::IsHidden(entry)) {
+            const CreditKind kind = entry.CreditRole();
+            if (!entry.IsGroupHeader() && entry.AutoFillId() <= 0 && kind <= CreditKind::PendingPurchase
+                && !LedgerRows::IsHidden(entry)) {
                 if (result.shopsAdded < shopLimit) {
                     const std::string key = InputAssistKey(entry.Shop(), stops);
                     if (!key.empty() && !Contains(book.RemovedShops(), key) && book.ShopList().Add(key))
@@ -357,7 +357,7 @@ int LedgerDropDownTop(const std::vector<std::string>& items, std::string_view ty
     return DropDownTop(items, typed, &TextOfString);
 }
 
-int LedgerDropDownTop(const std::vector<TLedgerPaymentChoice>& items, std::string_view typed)
+int LedgerDropDownTop(const std::vector<LedgerPaymentChoice>& items, std::string_view typed)
 {
     return DropDownTop(items, typed, &TextOfChoice);
 }
@@ -367,7 +367,7 @@ int LedgerDropDownSelected(const std::vector<std::string>& items, std::string_vi
     return DropDownSelected(items, typed, &TextOfString);
 }
 
-int LedgerDropDownSelected(const std::vector<TLedgerPaymentChoice>& items, std::string_view typed)
+int LedgerDropDownSelected(const std::vector<LedgerPaymentChoice>& items, std::string_view typed)
 {
     return DropDownSelected(items, typed, &TextOfChoice);
 }

@@ -15,18 +15,18 @@ namespace orza {
 class Prompts;
 class TORZA_Book;
 class TORZA_Item;
-struct TLedgerPaymentChoice;
+struct LedgerPaymentChoice;
 
 // Which of the two lists.
-enum class TSupportListKind { Shops, Descriptions };
+enum class SupportListKind { Shops, Descriptions };
 
 // An item of the list editor. A description carries the classification it
 // files under (-1 for none); a shop carries -1.
-struct TSupportListItem {
+struct SupportListItem {
     std::string text;
     int classificationId = -1;
 
-    friend bool operator==(const TSupportListItem&, const TSupportListItem&) = default;
+    friend bool operator==(const SupportListItem&, const SupportListItem&) = default;
 };
 
 // The text cut just before the earliest occurrence of any of the stop
@@ -36,7 +36,7 @@ std::string InputAssistKey(std::string_view text, std::string_view ignoreAfter);
 
 // The book's list as the editor shows it: the shops in list order, or the
 // descriptions in map order with their classification IDs.
-std::vector<TSupportListItem> SupportListItems(const TORZA_Book& book, TSupportListKind kind);
+std::vector<SupportListItem> SupportListItems(const TORZA_Book& book, SupportListKind kind);
 
 // The list learned afresh from the entries: every month from the last
 // backwards, each month from its last entry backwards, the key of each
@@ -45,23 +45,23 @@ std::vector<TSupportListItem> SupportListItems(const TORZA_Book& book, TSupportL
 // Automatic entries and card withdrawals are skipped, and so are the rows the
 // book makes itself (receipt totals and instalment lines), whose texts are
 // generated and would only clutter the list.
-std::vector<TSupportListItem> RebuildSupportList(TORZA_Book& book, TSupportListKind kind);
+std::vector<SupportListItem> RebuildSupportList(TORZA_Book& book, SupportListKind kind);
 
 // Makes the book's list exactly the items (empty texts skipped; of items
 // equal in the word sort the first stays). The book's removed-keys lists are
 // left alone. The book is marked changed when the list changed, so that the
 // edit is saved; answers whether it changed.
-bool ApplySupportList(TORZA_Book& book, TSupportListKind kind,
-                      const std::vector<TSupportListItem>& items);
+bool ApplySupportList(TORZA_Book& book, SupportListKind kind,
+                      const std::vector<SupportListItem>& items);
 
 // The two sides of the list editor.
-class TSupportListEditor {
+class SupportListEditor {
 public:
-    TSupportListEditor(TORZA_Book& book, TSupportListKind kind);
+    SupportListEditor(TORZA_Book& book, SupportListKind kind);
 
-    TSupportListKind Kind() const { return m_kind; }
-    const std::vector<TSupportListItem>& Entries() const { return m_entries; }
-    const std::vector<TSupportListItem>& Removed() const { return m_removed; }
+    SupportListKind Kind() const { return m_kind; }
+    const std::vector<SupportListItem>& Entries() const { return m_entries; }
+    const std::vector<SupportListItem>& Removed() const { return m_removed; }
 
     // Moves the items at the indexes of one side to the end of the other,
     // in their order on the side they leave. Indexes out of range are
@@ -76,9 +76,9 @@ public:
 
 private:
     TORZA_Book& m_book;
-    TSupportListKind m_kind;
-    std::vector<TSupportListItem> m_entries;
-    std::vector<TSupportListItem> m_removed;
+    SupportListKind m_kind;
+    std::vector<SupportListItem> m_entries;
+    std::vector<SupportListItem> m_removed;
 };
 
 // ---- the pass for books written by old versions ------------------------
@@ -101,7 +101,7 @@ int SupportListLimit(int option);
 
 bool LegacyRepairNeeded(const TORZA_Book& book);
 
-struct TLegacyRepairResult {
+struct LegacyRepairResult {
     int shopsAdded = 0;
     int descriptionsAdded = 0;
     // Entries changed by the repair (their months are marked modified).
@@ -118,25 +118,25 @@ struct TLegacyRepairResult {
 // gets each month as "2008/4" before it is visited; with maintenance the
 // month is also announced through prompts. prompts may be null: nothing is
 // shown then.
-TLegacyRepairResult RunLegacyRepair(TORZA_Book& book, Prompts* prompts, bool maintenance,
+LegacyRepairResult RunLegacyRepair(TORZA_Book& book, Prompts* prompts, bool maintenance,
                                     const std::function<void(const std::string&)>& progress);
 
 // ---- the drop-down list of the ledger's text cells ----------------------
 
 // The items of the list for a column of the grid: the shop list for column 1,
 // the description keys for column 2; nothing for other columns (column 6 has
-// TLedgerEditor::PaymentChoices).
+// LedgerEditor::PaymentChoices).
 std::vector<std::string> LedgerDropDownItems(const TORZA_Book& book, int column);
 
 // The item the list scrolls to the top for a typed text: the first one not
 // less than the text in the word sort (case ignored), or items.size() (the
 // end) when there is none.
 int LedgerDropDownTop(const std::vector<std::string>& items, std::string_view typed);
-int LedgerDropDownTop(const std::vector<TLedgerPaymentChoice>& items, std::string_view typed);
+int LedgerDropDownTop(const std::vector<LedgerPaymentChoice>& items, std::string_view typed);
 
 // The item equal to the typed text in the word sort (case ignored), which the
 // account column selects; -1 when there is none.
 int LedgerDropDownSelected(const std::vector<std::string>& items, std::string_view typed);
-int LedgerDropDownSelected(const std::vector<TLedgerPaymentChoice>& items, std::string_view typed);
+int LedgerDropDownSelected(const std::vector<LedgerPaymentChoice>& items, std::string_view typed);
 
 } // namespace orza

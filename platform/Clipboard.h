@@ -15,14 +15,4 @@ public:
     virtual void SetText(const std::string& text) = 0;
 };
 
-// Keeps the last text set, for tests and for runs without a display.
-class MemoryClipboard final : public Clipboard {
-public:
-    void SetText(const std::string& text) override { m_text = text; }
-    const std::string& text() const { return m_text; }
-
-private:
-    std::string m_text;
-};
-
 } // namespace orza

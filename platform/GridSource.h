@@ -23,13 +23,13 @@ constexpr std::uint32_t GridColourFromBgr(std::uint32_t bgr)
     return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
 }
 
-enum class TGridAlign : std::uint8_t { Left, Centre, Right };
+enum class GridAlign : std::uint8_t { Left, Centre, Right };
 
-struct TGridCell {
+struct GridCell {
     std::string html;                         // mini HTML shown in the cell
     std::uint32_t background = kGridNoColour;
     std::uint32_t fontColour = kGridNoColour; // text without a <font color> of its own
-    TGridAlign alignment = TGridAlign::Left;  // cells are always centred vertically
+    GridAlign alignment = GridAlign::Left;  // cells are always centred vertically
     bool bold = false;
     std::string hint;                         // tooltip; empty for none; "\r" or "\n" break lines
     bool editable = false;
@@ -38,7 +38,7 @@ struct TGridCell {
 
 // Told by the source when what it shows has changed. The grid widget is the
 // listener; it repaints (and re-counts rows) on these calls.
-class TGridSourceListener {
+class GridSourceListener {
 public:
     virtual void GridRowsChanged(int firstRow, int lastRow) = 0;
     // Anything may have changed, row and column counts included. The current
@@ -48,14 +48,14 @@ public:
     virtual void GridSourceGone() = 0;
 
 protected:
-    ~TGridSourceListener() = default;
+    ~GridSourceListener() = default;
 };
 
-class TGridSource {
+class GridSource {
 public:
     // A window may well destroy its source before its grid; the grid is
     // told so that it never reaches a dead source.
-    virtual ~TGridSource()
+    virtual ~GridSource()
     {
         if (m_listener)
             m_listener->GridSourceGone();
@@ -63,7 +63,7 @@ public:
 
     virtual int RowCount() const = 0;
     virtual int ColumnCount() const = 0;
-    virtual TGridCell Cell(int row, int column) const = 0;
+    virtual GridCell Cell(int row, int column) const = 0;
     virtual std::string HeaderHtml(int column) const = 0;
     // Initial width in pixels; 0 or less leaves the grid's default.
     virtual int ColumnWidth(int /*column*/) const { return 0; }
@@ -91,8 +91,8 @@ public:
     virtual void CheckClicked(int /*row*/, int /*column*/, bool /*checked*/) {}
 
     // One listener at a time: a source shows in one grid.
-    void SetListener(TGridSourceListener* listener) { m_listener = listener; }
-    TGridSourceListener* Listener() const { return m_listener; }
+    void SetListener(GridSourceListener* listener) { m_listener = listener; }
+    GridSourceListener* Listener() const { return m_listener; }
 
 protected:
     void NotifyRowsChanged(int firstRow, int lastRow) const
@@ -107,7 +107,7 @@ protected:
     }
 
 private:
-    TGridSourceListener* m_listener = nullptr;
+    GridSourceListener* m_listener = nullptr;
 };
 
 } // namespace orza

@@ -193,9 +193,9 @@ public:
     {
         if (decoded.empty())
             return;
-        TMiniHtmlRun style = Current();
+        MiniHtmlRun style = Current();
         if (!m_runs.empty() && !m_runs.back().lineBreak) {
-            TMiniHtmlRun& last = m_runs.back();
+            MiniHtmlRun& last = m_runs.back();
             style.text = last.text;
             if (style == last) {
                 last.text += decoded;
@@ -208,7 +208,7 @@ public:
 
     void LineBreak()
     {
-        TMiniHtmlRun br;
+        MiniHtmlRun br;
         br.lineBreak = true;
         m_runs.push_back(std::move(br));
     }
@@ -252,14 +252,14 @@ public:
         }
     }
 
-    std::vector<TMiniHtmlRun> Take() { return std::move(m_runs); }
+    std::vector<MiniHtmlRun> Take() { return std::move(m_runs); }
 
 private:
     static void Count(int& depth, bool closing) { depth = closing ? std::max(0, depth - 1) : depth + 1; }
 
-    TMiniHtmlRun Current() const
+    MiniHtmlRun Current() const
     {
-        TMiniHtmlRun run;
+        MiniHtmlRun run;
         run.bold = m_bold > 0;
         run.italic = m_italic > 0;
         run.underline = m_underline > 0;
@@ -269,7 +269,7 @@ private:
         return run;
     }
 
-    std::vector<TMiniHtmlRun> m_runs;
+    std::vector<MiniHtmlRun> m_runs;
     int m_bold = 0;
     int m_italic = 0;
     int m_underline = 0;
@@ -279,7 +279,7 @@ private:
 
 } // namespace
 
-std::vector<TMiniHtmlRun> ParseMiniHtml(std::string_view html)
+std::vector<MiniHtmlRun> ParseMiniHtml(std::string_view html)
 {
     RunBuilder builder;
     std::string text;
@@ -322,7 +322,7 @@ std::string MiniHtmlPlainText(std::string_view html)
     if (!HasMiniHtmlMarkup(html))
         return std::string(html);
     std::string out;
-    for (const TMiniHtmlRun& run : ParseMiniHtml(html))
+    for (const MiniHtmlRun& run : ParseMiniHtml(html))
         out += run.lineBreak ? std::string("\n") : run.text;
     return out;
 }

@@ -12,7 +12,7 @@
 
 namespace orza {
 
-struct TMiniHtmlRun {
+struct MiniHtmlRun {
     std::string text;                     // decoded UTF-8; empty for a line break
     bool bold = false;
     bool italic = false;
@@ -22,11 +22,11 @@ struct TMiniHtmlRun {
     std::string href;                     // target of the enclosing <a href>, else empty
     bool lineBreak = false;               // a <br>
 
-    bool operator==(const TMiniHtmlRun&) const = default;
+    bool operator==(const MiniHtmlRun&) const = default;
 };
 
 // Adjacent text with the same attributes forms one run.
-std::vector<TMiniHtmlRun> ParseMiniHtml(std::string_view html);
+std::vector<MiniHtmlRun> ParseMiniHtml(std::string_view html);
 
 // The text without tags, entities decoded, <br> as "\n".
 std::string MiniHtmlPlainText(std::string_view html);

@@ -6,9 +6,9 @@
 
 namespace orza {
 
-class TFixedRandom {
+class FixedRandom {
 public:
-    explicit TFixedRandom(std::uint64_t seed) : m_state(seed) {}
+    explicit FixedRandom(std::uint64_t seed) : m_state(seed) {}
     std::uint64_t Next()
     {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);

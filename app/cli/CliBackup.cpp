@@ -126,7 +126,7 @@ private:
 class DataFolderRegistry {
 public:
     DataFolderRegistry(CliSession& session, Prompts& prompts)
-        : m_books(TORZA_BookServices{&session.Files(), &prompts, &m_clock, nullptr})
+        : m_books(BookServices{&session.Files(), &prompts, &m_clock, nullptr})
     {
     }
 
@@ -189,7 +189,7 @@ int RunBackup(CliSession& session, const Args& args)
         Complain("cannot create the folder " + target.string() + ": " + made.error);
         return kExitRepaired;
     }
-    const TBackupWriteResult written =
+    const BackupWriteResult written =
         WriteBackupArchive(session.Files(), *book.Services().clock, book.Folder(), target,
                            book.BookName(), book.RecordedStart(), book.RecordedEnd());
     if (!written.ok) {
@@ -213,12 +213,12 @@ int RunVerify(CliSession& session, const Args& args)
     // What can be read is listed even when the archive is damaged, so that
     // the output shows how far it is sound.
     std::istringstream in(*bytes);
-    const TBackupHeader header = ReadArchiveHeader(in, 0);
+    const BackupHeader header = ReadArchiveHeader(in, 0);
     if (header.MagicOk) {
         PrintRecord({"header", EscapeField(header.BookName), std::to_string(header.CreatorVersion),
                      MonthText(header.FirstMonth), MonthText(header.LastMonth),
                      MomentText(header.CreatedAt), std::to_string(header.FileCount)});
-        TBackupRecord record;
+        BackupRecord record;
         for (int i = 0; i < header.FileCount; ++i) {
             if (ReadArchiveEntry(in, record, nullptr) != ArchiveError::None)
                 break;

@@ -11,6 +11,7 @@
 
 #include "core/OrzaReceiptGroups.h"
 #include "core/OrzaXml.h"
+#include "credit/Revolving.h"
 
 #include <map>
 
@@ -19,7 +20,7 @@ namespace orza::cli {
 namespace {
 
 // Forwards to the book and counts what it could not resolve.
-class RecordingContext final : public TORZA_EntryContext {
+class RecordingContext final : public EntryContext {
 public:
     explicit RecordingContext(TORZA_Book& book) : m_book(book) {}
 
@@ -144,6 +145,15 @@ int RunCheck(CliSession& session, const Args& args)
     Findings findings;
     if (book.Changed())
         findings.Report("settings", "the settings were converted or repaired on reading");
+    for (int i = 0; i < book.CreditCards().Count(); ++i) {
+        const TORZA_CreditCard& card = book.CreditCards()[i];
+        const std::string which = "card " + std::to_string(card.CardId());
+        if (card.AccountRepaired())
+            findings.Report("settings", which + ": payment account " + std::to_string(card.MissingAccountId()) +
+                                            " missing, settles from the first account");
+        if (!RevoTermsProblem(card.RevoTerms()).empty())
+            findings.Report("settings", which + ": revolving terms damaged, no automatic revolving payments");
+    }
 
     // Changes are tracked so that the balance pass reports its repairs
     // through Changed; nothing is saved.

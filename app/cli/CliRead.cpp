@@ -71,7 +71,8 @@ int RunEntries(CliSession& session, const Args& args)
     if (!BookAndMonth(session, args, "entries", ym))
         return kExitFailure;
     TORZA_Book& book = session.Book();
-    const TORZA_Month* month = book.GetMonth(ym);
+    // Prepared as the ledger shows it: with the card payments due in it.
+    const TORZA_Month* month = book.InWorkingRange(ym) ? book.PrepareMonth(ym, false) : nullptr;
     if (!month)
         return kExitOk;
     for (const TORZA_Item* item : *month) {
@@ -97,7 +98,7 @@ int RunEntries(CliSession& session, const Args& args)
             EscapeField(classificationPath),
             item->Account() ? std::to_string(item->Account()->AccountId()) : "",
             item->Card() ? std::to_string(item->Card()->CardId()) : "",
-            std::to_string(item->CreditRole()),
+            std::to_string(ToInt(item->CreditRole())),
             std::to_string(item->GroupId()),
             labels,
             FormatAmountText(running),

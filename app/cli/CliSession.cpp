@@ -1,5 +1,7 @@
 #include "app/cli/CliSession.h"
 
+#include "credit/CardSettlements.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -42,7 +44,8 @@ bool CliSession::OpenBook(std::string_view folderArg, bool mayCreate)
         return false;
     }
 
-    TORZA_BookServices services{&m_files, &m_prompts, m_clock.get(), nullptr};
+    BookServices services{&m_files, &m_prompts, m_clock.get(), nullptr};
+    services.cards = &TheCardRules();
     m_book = std::make_unique<TORZA_Book>(folder.parent_path(), folder.filename().string(),
                                           m_currencies, &m_clipboard, services);
     switch (m_book->Open()) {

@@ -4,7 +4,7 @@
 // book's name).
 
 #include "app/cli/CliPrompts.h"
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
@@ -45,7 +45,7 @@ private:
     CliPrompts m_prompts;
     std::unique_ptr<Clock> m_clock;
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard;
+    OwnedItems m_clipboard;
     std::unique_ptr<TORZA_Book> m_book;
 };
 
@@ -60,5 +60,6 @@ int RunBalances(CliSession& session, const Args& args);
 int RunCheck(CliSession& session, const Args& args);
 int RunResave(CliSession& session, const Args& args);
 int RunAdd(CliSession& session, const Args& args);
+int RunCards(CliSession& session, const Args& args);
 
 } // namespace orza::cli

@@ -4,6 +4,7 @@
 #include "app/cli/CliSession.h"
 
 #include "core/OrzaMoney.h"
+#include "credit/PaymentMethods.h"
 
 namespace orza::cli {
 
@@ -57,7 +58,26 @@ int RunAdd(CliSession& session, const Args& args)
     std::optional<int> accountId;
     std::optional<int> cardId;
     std::optional<int> classificationId;
+    std::string_view method;
+    int instalments = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--method") {
+            method = i + 1 < args.size() ? args[i + 1] : std::string_view();
+            ++i;
+            if (method == "instalments") {
+                const std::optional<int> count = i + 1 < args.size() ? ParseInt(args[i + 1]) : std::nullopt;
+                if (!count || *count < 2 || *count > 1000) {
+                    Complain("--method instalments needs a count from 2 to 1000");
+                    return kExitFailure;
+                }
+                instalments = *count;
+                ++i;
+            } else if (method != "lump" && method != "revolving") {
+                Complain("--method needs lump, instalments N or revolving");
+                return kExitFailure;
+            }
+            continue;
+        }
         std::optional<int>* option = args[i] == "--account" ? &accountId
                                      : args[i] == "--card"  ? &cardId
                                      : args[i] == "--class" ? &classificationId
@@ -74,7 +94,11 @@ int RunAdd(CliSession& session, const Args& args)
     }
     if (positional.size() != 6) {
         Complain("usage: add BOOK yyyy/mm/dd SHOP DESCRIPTION INCOME EXPENSE [--account ID] "
-                 "[--card ID] [--class ID]");
+                 "[--card ID [--method lump|instalments N|revolving]] [--class ID]");
+        return kExitFailure;
+    }
+    if (!method.empty() && !cardId) {
+        Complain("--method needs --card");
         return kExitFailure;
     }
     const std::optional<double> date = ParseDate(positional[1]);
@@ -125,12 +149,28 @@ int RunAdd(CliSession& session, const Args& args)
 
     book.SetTrackChanges(true);
     book.BeginUndoStep();
-    const std::uint16_t flags = kEditDate | kEditShop | kEditContent | kEditAmounts | kEditPayment |
-                                kEditClassification;
-    if (!book.ApplyEdit(nullptr, nullptr, false, edit, flags,
-                        std::make_unique<TORZA_Item>(&book.Currencies()))) {
+    std::uint16_t flags = kEditDate | kEditShop | kEditContent | kEditAmounts | kEditPayment |
+                          kEditClassification;
+    // The card's default method holds unless one is named.
+    if (method == "lump" || method == "revolving") {
+        edit.Revolving = method == "revolving";
+        flags |= kEditRevolving;
+    }
+    TORZA_Item* added = book.ApplyEdit(nullptr, nullptr, false, edit, flags,
+                                       std::make_unique<TORZA_Item>(&book.Currencies()));
+    if (!added) {
         Complain("the entry could not be added");
         return kExitRepaired;
+    }
+    if (instalments > 0) {
+        const std::optional<InstalmentPlan> plan =
+            InstalmentSchedule(SaturatingSub(added->ExpenseAmount(), added->IncomeAmount()), instalments,
+                               edit.Card->InstallmentFeeRate());
+        if (!plan || !ChangePaymentMethod(book, *added, false, PaymentMethod::Instalments, &*plan, 0,
+                                          edit.Card->InstallmentFeeRate())) {
+            Complain("the instalment plan could not be made");
+            return kExitFailure;
+        }
     }
     return SaveBook(book);
 }

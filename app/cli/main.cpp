@@ -1,6 +1,7 @@
 // orza-cli: the book model without windows, for scripts, benchmarks and checks.
 
 #include "app/cli/CliBackup.h"
+#include "app/cli/CliExport.h"
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliSession.h"
 
@@ -26,14 +27,20 @@ constexpr const char* kUsage =
     "  check BOOK               report the repairs reading makes (saves nothing)\n"
     "  resave BOOK              load and write the whole book\n"
     "  add BOOK yyyy/mm/dd SHOP DESCRIPTION INCOME EXPENSE\n"
-    "      [--account ID] [--card ID] [--class ID]\n"
+    "      [--account ID] [--card ID [--method lump|instalments N|revolving]] [--class ID]\n"
     "                           add one entry and save\n"
+    "  cards BOOK               the cards with their unsettled and revolving balances\n"
+    "                           at the end of the month of today\n"
     "  backup BOOK DIR          write an archive of the book into DIR, print its name\n"
     "  verify ARCHIVE           list an archive's header and files; exit 1 when damaged\n"
     "  restore ARCHIVE DATADIR [--yes]\n"
     "                           restore the archive's book into the data folder and\n"
     "                           register it; a registered book is replaced only with --yes\n"
     "  books DATADIR            the books the data folder registers, in order\n"
+    "  export BOOK --format csv yyyymm [--output FILE]\n"
+    "                           the month as CSV (Shift-JIS, CR LF)\n"
+    "  export BOOK --format ledger [--from yyyymm] [--to yyyymm] [--output FILE]\n"
+    "                           the book as a journal for ledger and hledger (UTF-8)\n"
     "\n"
     "Options:\n"
     "  --today yyyy/mm/dd  the date the book takes as today\n"
@@ -53,6 +60,7 @@ constexpr CommandEntry kCommands[] = {
     {"resave", orza::cli::RunResave},   {"add", orza::cli::RunAdd},
     {"backup", orza::cli::RunBackup},   {"verify", orza::cli::RunVerify},
     {"restore", orza::cli::RunRestore}, {"books", orza::cli::RunBooks},
+    {"export", orza::cli::RunExport},   {"cards", orza::cli::RunCards},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/orza/StartUp.h"
 
 #include "books/ui/FrmSelectBook.h"
+#include "credit/CardSettlements.h"
 #include "ledger/ui/MainUnit.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
@@ -88,15 +89,16 @@ int RunBookSelection(Prompts& prompts, QPointer<QWidget>& mainWindow)
     HelpViewer help;
 
     TFrmSelectBook* selection = nullptr;
-    TSelectBookSetup setup;
+    SelectBookSetup setup;
     setup.folders = &folders;
-    setup.services = TORZA_BookServices{&files, &prompts, &clock, &trash};
+    setup.services = BookServices{&files, &prompts, &clock, &trash};
+    setup.services.cards = &TheCardRules();
     setup.settings = &settings;
     setup.help = &help;
     setup.sampleArchive = [] { return resource::SampleBook(); };
     setup.windowFactory = [&](TORZA_Book& book,
-                              std::function<void(TBookWindow*)> onClosed) -> TBookWindow* {
-        TMainWindowHost host;
+                              std::function<void(BookWindow*)> onClosed) -> BookWindow* {
+        MainWindowHost host;
         host.services.prompts = &prompts;
         host.services.help = &help;
         host.services.settings = &settings;
@@ -105,17 +107,17 @@ int RunBookSelection(Prompts& prompts, QPointer<QWidget>& mainWindow)
         host.openBook = [&selection] { selection->ShowSelection(); };
         host.about = [&selection] { selection->ShowVersion(); };
         host.openBackupFolder = [&selection] { selection->OpenAutoBackupFolder(); };
-        TBookWindow* opened = MainWindowFactory(std::move(host))(book, std::move(onClosed));
+        BookWindow* opened = MainWindowFactory(std::move(host))(book, std::move(onClosed));
         if (auto* main = dynamic_cast<TfrmMain*>(opened))
             main->ExternalReaders() = selection->Books().CardReaders();
         return opened;
     };
-    setup.refreshTitle = [](TBookWindow& opened) {
+    setup.refreshTitle = [](BookWindow& opened) {
         if (auto* main = dynamic_cast<TfrmMain*>(&opened))
             main->UpdateTitle();
     };
-    setup.readBack = [](TBookWindow& closed) {
-        TBookWindowResult result;
+    setup.readBack = [](BookWindow& closed) {
+        BookWindowResult result;
         if (auto* main = dynamic_cast<TfrmMain*>(&closed)) {
             result.cardReaders = main->ExternalReaders();
             result.noticesSeen = main->NoticesOpened();

@@ -24,14 +24,14 @@ namespace {
 
 constexpr int kRows = 1000;
 
-class MonthSource final : public TGridSource {
+class MonthSource final : public GridSource {
 public:
     int RowCount() const override { return kRows; }
     int ColumnCount() const override { return 8; }
 
-    TGridCell Cell(int row, int column) const override
+    GridCell Cell(int row, int column) const override
     {
-        TGridCell cell;
+        GridCell cell;
         cell.editable = column != 7;
         const std::string n = std::to_string(row + m_salt);
         switch (column) {
@@ -47,14 +47,14 @@ public:
                 : "食料品 " + n + (row % 7 == 0 ? " <a href=\"OpenMemo\">[メモ]</a>" : "");
             cell.background = row % 5 == 0 ? 0xFFDDDD : kGridNoColour;
             break;
-        case 3: cell.html = row % 10 == 0 ? "12,000" : ""; cell.alignment = TGridAlign::Right; break;
-        case 4: cell.html = "1," + std::to_string(100 + row % 900); cell.alignment = TGridAlign::Right; break;
+        case 3: cell.html = row % 10 == 0 ? "12,000" : ""; cell.alignment = GridAlign::Right; break;
+        case 4: cell.html = "1," + std::to_string(100 + row % 900); cell.alignment = GridAlign::Right; break;
         case 5: cell.html = "食費"; cell.fontColour = 0x44AA66; break;
         case 6: cell.html = row % 6 == 0 ? "★カード" : ""; break;
         case 7:
             cell.html = row % 50 == 0 ? "<font size=\"9\"><a href=\"unmatch_blc\">[不一致]</a></font>123,456"
                                       : std::to_string(100000 - row * 37);
-            cell.alignment = TGridAlign::Right;
+            cell.alignment = GridAlign::Right;
             break;
         default: break;
         }
@@ -84,7 +84,7 @@ QApplication& App()
 
 struct Fixture {
     MonthSource source;
-    THtmlGrid grid;
+    HtmlGrid grid;
     QImage image;
 
     Fixture()

@@ -13,16 +13,17 @@
 #include "BenchBook.h"
 #include "SyntheticBook.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaBookOptions.h"
 #include "ledger/LedgerCells.h"
 #include "ledger/LedgerRows.h"
 #include "ledger/ui/LedgerGridView.h"
 #include "ledger/ui/MainUnit.h"
 #include "platform/Help.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/qt/HtmlGrid.h"
 #include "platform/qt/HtmlGridText.h"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QImage>
@@ -65,7 +66,7 @@ void GrowMonth(TORZA_Book& book, TYearMonth ym)
     const int present = month ? month->Count() : 0;
     const int extra = kBigMonthEntries - present;
     const int days = DaysInMonth(ym.year, ym.month);
-    TFixedRandom random(7);
+    FixedRandom random(7);
     for (int i = 0; i < extra; ++i) {
         auto entry = std::make_unique<TORZA_Item>(&book.Currencies());
         entry->SetDate(MonthDayCount(ym.year, ym.month, 1 + (i * days) / extra));
@@ -100,7 +101,7 @@ struct Fixture {
         book.Options().AutoSave = false;
         GrowMonth(book, big);
 
-        TMainWindowServices services;
+        MainWindowServices services;
         services.prompts = &prompts;
         services.help = &help;
         services.controlKeyDown = [] { return false; };
@@ -120,8 +121,8 @@ struct Fixture {
         return fixture;
     }
 
-    THtmlGrid& Grid() { return *window->GridMain(); }
-    TLedgerGridView& View() { return *window->LedgerView(); }
+    HtmlGrid& Grid() { return *window->GridMain(); }
+    LedgerGridView& View() { return *window->LedgerView(); }
 
     void Resize()
     {
@@ -139,7 +140,7 @@ struct Fixture {
     // receipt, no instalment, so that a commit asks nothing.
     int MiddleEntryRow() const
     {
-        const TLedgerRows& rows = window->LedgerView()->Rows();
+        const LedgerRows& rows = window->LedgerView()->Rows();
         for (int row = rows.Count() / 2; row < rows.Count(); ++row) {
             const TORZA_Item* entry = rows.Entry(row);
             if (entry && !entry->IsGroupHeader() && !entry->IsGroupMember() &&

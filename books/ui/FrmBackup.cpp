@@ -43,21 +43,21 @@ std::string S(const QString& text)
 
 } // namespace
 
-struct TfrmBackup::TChoice {
+struct TfrmBackup::Choice {
     std::string Path;
-    TBackupHeader Header;
+    BackupHeader Header;
     bool Chosen = false;
 };
 
-struct TfrmBackup::TState {
-    TBackupListing Listing;
-    TChoice Auto;
-    TChoice File;
+struct TfrmBackup::State {
+    BackupListing Listing;
+    Choice Auto;
+    Choice File;
 };
 
 TfrmBackup::~TfrmBackup() = default;
 
-TfrmBackup::TfrmBackup(TORZA_Books& books, const TORZA_BookServices& services, Help* help,
+TfrmBackup::TfrmBackup(TORZA_Books& books, const BookServices& services, Help* help,
                        std::string desktopFolder, QWidget* parent)
     : QDialog(parent),
       m_books(books),
@@ -67,7 +67,7 @@ TfrmBackup::TfrmBackup(TORZA_Books& books, const TORZA_BookServices& services, H
       m_trash(services.trash),
       m_help(help),
       m_desktopFolder(std::move(desktopFolder)),
-      m_state(std::make_unique<TState>())
+      m_state(std::make_unique<State>())
 {
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("バックアップからの復元"));
@@ -164,7 +164,7 @@ TfrmBackup::TfrmBackup(TORZA_Books& books, const TORZA_BookServices& services, H
     connect(m_bookName, &QComboBox::currentIndexChanged, this, &TfrmBackup::BookNameChanged);
     connect(m_backupDate, &QComboBox::currentIndexChanged, this, &TfrmBackup::BackupDateChanged);
 
-    m_state->Listing = TBackupListing::Scan(*m_files, fs::path(m_books.AutoBackupPath()), Now());
+    m_state->Listing = BackupListing::Scan(*m_files, fs::path(m_books.AutoBackupPath()), Now());
     {
         const QSignalBlocker quiet(m_bookName);
         for (const std::string& name : m_state->Listing.BookNames())
@@ -207,7 +207,7 @@ bool TfrmBackup::FromAutoBackup() const
     return m_fromAutoBackup->isChecked();
 }
 
-TfrmBackup::TChoice& TfrmBackup::Current()
+TfrmBackup::Choice& TfrmBackup::Current()
 {
     return FromAutoBackup() ? m_state->Auto : m_state->File;
 }
@@ -285,9 +285,9 @@ void TfrmBackup::SelectFile()
     ShowChoice();
 }
 
-TfrmBackup::TChoice TfrmBackup::Choose(const std::string& path)
+TfrmBackup::Choice TfrmBackup::Choose(const std::string& path)
 {
-    TChoice choice;
+    Choice choice;
     choice.Path = path;
     choice.Header = ReadArchiveHeader(fs::path(path), Now());
     choice.Chosen = true;
@@ -298,7 +298,7 @@ TfrmBackup::TChoice TfrmBackup::Choose(const std::string& path)
 
 void TfrmBackup::ShowChoice()
 {
-    const TChoice& choice = Current();
+    const Choice& choice = Current();
     const bool shown = choice.Chosen && !choice.Header.BookName.empty();
     m_headerName->setText(shown ? Q(choice.Header.BookName) : QString());
     m_headerCreated->setText(shown ? Q(ArchiveCreatedText(choice.Header.CreatedAt)) : QString());
@@ -310,7 +310,7 @@ void TfrmBackup::ShowChoice()
 
 void TfrmBackup::Restore()
 {
-    const TChoice& choice = Current();
+    const Choice& choice = Current();
     if (!choice.Chosen || !IsRestorableHeader(choice.Header))
         return;
     // A file that cannot be opened reads as an empty archive, which the

@@ -18,7 +18,7 @@ namespace orza {
 
 class Help;
 class TORZA_Books;
-struct TORZA_BookServices;
+struct BookServices;
 class FileOps;
 class Prompts;
 class Clock;
@@ -31,7 +31,7 @@ public:
     // services: files and clock are required; prompts carries every question
     // and message. desktopFolder: where choosing a file starts. help may be
     // null.
-    TfrmBackup(TORZA_Books& books, const TORZA_BookServices& services, Help* help,
+    TfrmBackup(TORZA_Books& books, const BookServices& services, Help* help,
                std::string desktopFolder, QWidget* parent = nullptr);
     ~TfrmBackup() override;
 
@@ -48,18 +48,18 @@ protected:
 private:
     // The listing and the archive each way of choosing has selected; kept
     // out of this header, whose includes moc must read.
-    struct TChoice;
-    struct TState;
+    struct Choice;
+    struct State;
 
     bool FromAutoBackup() const;
-    TChoice& Current();
+    Choice& Current();
     void UseAutoBackup();
     void UseSpecifiedFile();
     void BookNameChanged(int index);
     void BackupDateChanged(int index);
     void SelectFile();
     // Reads the header of path; tells the user when it names no book.
-    TChoice Choose(const std::string& path);
+    Choice Choose(const std::string& path);
     void ShowChoice();
     void Restore();
     void Tell(const std::string& text);
@@ -74,7 +74,7 @@ private:
     Trash* m_trash = nullptr;
     Help* m_help = nullptr;
     std::string m_desktopFolder;
-    std::unique_ptr<TState> m_state;
+    std::unique_ptr<State> m_state;
     int m_restoreResult = 0;
     bool m_shownOnce = false;
 

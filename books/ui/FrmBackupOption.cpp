@@ -15,7 +15,7 @@
 
 namespace orza {
 
-TfrmBackupOption::TfrmBackupOption(TBackupSettings& settings, Help* help, QWidget* parent)
+TfrmBackupOption::TfrmBackupOption(BackupConfig& settings, Help* help, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_help(help)
 {
     setObjectName(QStringLiteral("frmBackupOption"));
@@ -63,7 +63,7 @@ TfrmBackupOption::TfrmBackupOption(TBackupSettings& settings, Help* help, QWidge
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const TBackupOptionState state = BackupOptionStateFor(m_settings);
+    const BackupOptionState state = BackupOptionStateFor(m_settings);
     m_doBackup->setChecked(state.DoBackup);
     m_numBackupStock->setCurrentIndex(state.StockChoice);
     m_numBackupStock->setEnabled(state.DoBackup);
@@ -89,7 +89,7 @@ void TfrmBackupOption::DoBackupToggled(bool checked)
 
 void TfrmBackupOption::accept()
 {
-    TBackupOptionState state;
+    BackupOptionState state;
     state.DoBackup = m_doBackup->isChecked();
     state.StockChoice = m_numBackupStock->currentIndex();
     state.MoveToTrash = m_moveToTrash->isChecked();

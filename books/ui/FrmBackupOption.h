@@ -12,14 +12,14 @@ class QPushButton;
 namespace orza {
 
 class Help;
-struct TBackupSettings;
+struct BackupConfig;
 
 class TfrmBackupOption final : public QDialog {
     Q_OBJECT
 
 public:
     // settings: changed on OK only. help may be null.
-    TfrmBackupOption(TBackupSettings& settings, Help* help, QWidget* parent = nullptr);
+    TfrmBackupOption(BackupConfig& settings, Help* help, QWidget* parent = nullptr);
 
     static constexpr int kHelpContext = 68;
 
@@ -29,7 +29,7 @@ public slots:
 private:
     void DoBackupToggled(bool checked);
 
-    TBackupSettings& m_settings;
+    BackupConfig& m_settings;
     Help* m_help = nullptr;
     QCheckBox* m_doBackup = nullptr;
     QComboBox* m_numBackupStock = nullptr;

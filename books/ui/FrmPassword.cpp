@@ -1,7 +1,7 @@
 #include "books/ui/FrmPassword.h"
 
-#include "books/PasswordEncoding.h"
-#include "core/OrzaBook.h"
+#include "base/PasswordEncoding.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/text/Sjis.h"
 #include "platform/Help.h"
 #include "platform/Prompts.h"
@@ -110,13 +110,13 @@ void TfrmPassword::accept()
 }
 
 void RunPasswordCommand(QWidget* parent, TORZA_Book& book, Prompts& prompts, Help* help,
-                        const std::function<TPasswordSetting(bool hideCharacters)>& runDialog)
+                        const std::function<PasswordSetting(bool hideCharacters)>& runDialog)
 {
     if (prompts.MessageDialog("パスワードを変更しますか？", MsgType::Confirmation, Btn::YesNo, 0,
                               kPasswordHelp) != Mr::Yes)
         return;
     const bool hide = book.Options().HidePassword;
-    TPasswordSetting setting;
+    PasswordSetting setting;
     if (runDialog) {
         setting = runDialog(hide);
     } else {

@@ -51,12 +51,12 @@ private:
 // The main window's password command: asks whether to change the password,
 // then sets or clears it in the book. The dialog is run through runDialog
 // (tests answer it without showing anything); null runs it modally.
-struct TPasswordSetting {
+struct PasswordSetting {
     bool accepted = false;
     std::string password;
     bool showCharacters = false;
 };
 void RunPasswordCommand(QWidget* parent, TORZA_Book& book, Prompts& prompts, Help* help,
-                        const std::function<TPasswordSetting(bool hideCharacters)>& runDialog = {});
+                        const std::function<PasswordSetting(bool hideCharacters)>& runDialog = {});
 
 } // namespace orza

@@ -2,7 +2,7 @@
 
 #include "books/BookSelection.h"
 #include "books/OrzaBooks.h"
-#include "books/PasswordEncoding.h"
+#include "base/PasswordEncoding.h"
 #include "books/ui/FrmBackup.h"
 #include "books/ui/FrmNewKakeiboName.h"
 #include "books/ui/FrmPassword.h"
@@ -61,7 +61,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-TFrmSelectBook::TFrmSelectBook(TSelectBookSetup setup, QWidget* parent)
+TFrmSelectBook::TFrmSelectBook(SelectBookSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("FrmSelectBook"));
@@ -98,16 +98,16 @@ TFrmSelectBook::~TFrmSelectBook()
 
 void TFrmSelectBook::CompleteDialogs()
 {
-    TSelectBookDialogs& d = m_setup.dialogs;
+    SelectBookDialogs& d = m_setup.dialogs;
     Prompts* prompts = m_setup.services.prompts;
     Help* help = m_setup.help;
     if (!d.password) {
         d.password = [prompts, help](QWidget* parent, bool hide)
-            -> std::optional<TSelectBookDialogs::PasswordAnswer> {
+            -> std::optional<SelectBookDialogs::PasswordAnswer> {
             TfrmPassword dialog(parent, TfrmPassword::Mode::Entry, hide, prompts, help);
             if (dialog.exec() != QDialog::Accepted)
                 return std::nullopt;
-            return TSelectBookDialogs::PasswordAnswer{dialog.Password(), dialog.ShowCharacters()};
+            return SelectBookDialogs::PasswordAnswer{dialog.Password(), dialog.ShowCharacters()};
         };
     }
     if (!d.newBookName) {
@@ -147,7 +147,7 @@ void TFrmSelectBook::CompleteDialogs()
     }
     if (!d.restore) {
         const FixedFolders* folders = m_setup.folders;
-        const TORZA_BookServices services = m_setup.services;
+        const BookServices services = m_setup.services;
         d.restore = [services, folders, help](QWidget* parent, TORZA_Books& books) {
             const std::string desktop = folders ? folders->SpecialFolder(FolderKind::Desktop) : "";
             TfrmBackup dialog(books, services, help, desktop, parent);
@@ -372,10 +372,10 @@ bool TFrmSelectBook::OpenBook(int index)
     m_books->SaveEntries(true);
     book->SetTrackChanges(true);
 
-    TBookWindow* window = nullptr;
+    BookWindow* window = nullptr;
     if (m_setup.windowFactory) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        window = m_setup.windowFactory(*book, [this](TBookWindow* closed) {
+        window = m_setup.windowFactory(*book, [this](BookWindow* closed) {
             // The window is still on its way out; let it finish first.
             QMetaObject::invokeMethod(
                 this, [this, closed] { MainWindowClosed(closed); }, Qt::QueuedConnection);
@@ -386,7 +386,7 @@ bool TFrmSelectBook::OpenBook(int index)
         show();
         return false;
     }
-    m_forms.Add(std::unique_ptr<TBookWindow>(window), book);
+    m_forms.Add(std::unique_ptr<BookWindow>(window), book);
     if (QWidget* widget = window->Widget()) {
         FitWidgetToWorkArea(*widget);
         widget->show();
@@ -426,7 +426,7 @@ bool TFrmSelectBook::CheckPassword(TORZA_Book& book)
 
 void TFrmSelectBook::RaiseWindowOf(int formIndex)
 {
-    TBookWindow* window = m_forms.Window(formIndex);
+    BookWindow* window = m_forms.Window(formIndex);
     QWidget* widget = window ? window->Widget() : nullptr;
     if (!widget)
         return;
@@ -455,13 +455,13 @@ void TFrmSelectBook::ShowSelection()
     activateWindow();
 }
 
-void TFrmSelectBook::MainWindowClosed(TBookWindow* closed)
+void TFrmSelectBook::MainWindowClosed(BookWindow* closed)
 {
     const int form = m_forms.IndexOfWindow(closed);
     if (form < 0)
         return;
     SetCloseButtonForOpenBooks(false);
-    TBookWindowResult result;
+    BookWindowResult result;
     if (m_setup.readBack)
         result = m_setup.readBack(*closed);
     if (result.cardReaders)
@@ -523,7 +523,7 @@ bool TFrmSelectBook::CreateNewBook()
     }
 
     std::unique_ptr<TORZA_Book> book = m_books->CreateBook(typed);
-    const TEarlierData earlier = DetectEarlierData(files, book->Folder());
+    const EarlierData earlier = DetectEarlierData(files, book->Folder());
     const bool hasSettings = files.FileExists(book->Folder() / kSettingsFileName);
     if (book->Open() == TORZA_Book::OpenResult::TooNew) {
         if (Prompts* prompts = PromptsOrNull())
@@ -593,7 +593,7 @@ void TFrmSelectBook::RenameSelected()
         break;
     }
     const int form = m_forms.IndexOfBook(book);
-    if (TBookWindow* window = m_forms.Window(form)) {
+    if (BookWindow* window = m_forms.Window(form)) {
         if (m_setup.refreshTitle)
             m_setup.refreshTitle(*window);
         else if (window->Widget())

@@ -7,8 +7,8 @@
 #include "books/BackupMaker.h"
 #include "books/FormList.h"
 #include "books/OrzaBooks.h"
-#include "books/ui/BookWindow.h"
-#include "core/OrzaBook.h"
+#include "books/BookWindow.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "platform/Prompts.h"
 
 #include <QWidget>
@@ -35,7 +35,7 @@ class TORZA_Books;
 
 // The dialogs the selection window opens. Each one left empty gets the real
 // dialog; tests answer them without showing anything.
-struct TSelectBookDialogs {
+struct SelectBookDialogs {
     struct PasswordAnswer {
         std::string password;
         bool showCharacters = false; // the box "パスワードを隠さない"
@@ -64,34 +64,34 @@ struct TSelectBookDialogs {
 };
 
 // What a main window hands back when it closes.
-struct TBookWindowResult {
-    std::optional<TORZA_CardReaderSettings> cardReaders;
+struct BookWindowResult {
+    std::optional<CardReaderSettings> cardReaders;
     bool noticesSeen = false;
     bool restoreRequested = false;
     bool changeDataFolderRequested = false;
 };
 
-struct TSelectBookSetup {
+struct SelectBookSetup {
     const FixedFolders* folders = nullptr;   // required
-    TORZA_BookServices services;             // files, prompts, clock required
+    BookServices services;             // files, prompts, clock required
     SettingsStore* settings = nullptr;       // the per-user settings; may be null
     Help* help = nullptr;
-    TBookWindowFactory windowFactory;        // required to open books
+    BookWindowFactory windowFactory;        // required to open books
     // Reads a closing main window's results; empty: windows hand back nothing.
-    std::function<TBookWindowResult(TBookWindow& window)> readBack;
+    std::function<BookWindowResult(BookWindow& window)> readBack;
     // Lets an open main window show its book's new name; empty: the window
     // title becomes the name.
-    std::function<void(TBookWindow& window)> refreshTitle;
+    std::function<void(BookWindow& window)> refreshTitle;
     // The sample book's archive; empty: no sample is installed.
     std::function<std::string_view()> sampleArchive;
-    TSelectBookDialogs dialogs;
+    SelectBookDialogs dialogs;
 };
 
 class TFrmSelectBook final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TFrmSelectBook(TSelectBookSetup setup, QWidget* parent = nullptr);
+    explicit TFrmSelectBook(SelectBookSetup setup, QWidget* parent = nullptr);
     ~TFrmSelectBook() override;
 
     // The registry asked the program to end while this window was created
@@ -101,8 +101,8 @@ public:
 
     TORZA_Books& Books() { return *m_books; }
     const TORZA_FormList& Forms() const { return m_forms; }
-    TBackupSettings& BackupSettings() { return m_backup; }
-    const TBackupSettings& BackupSettings() const { return m_backup; }
+    BackupConfig& BackupSettings() { return m_backup; }
+    const BackupConfig& BackupSettings() const { return m_backup; }
 
     // The list and its buttons, under the names of their actions.
     QListWidget* List() const { return m_list; }
@@ -150,7 +150,7 @@ private:
     int SelectedIndex() const;
     bool OpenBook(int index);
     bool CheckPassword(TORZA_Book& book);
-    void MainWindowClosed(TBookWindow* window);
+    void MainWindowClosed(BookWindow* window);
     void ReleaseAllWindows();
     void RaiseWindowOf(int formIndex);
     void SetCloseButtonForOpenBooks(bool booksOpen);
@@ -158,10 +158,10 @@ private:
               int helpContext = 0);
     Prompts* PromptsOrNull() const { return m_setup.services.prompts; }
 
-    TSelectBookSetup m_setup;
+    SelectBookSetup m_setup;
     std::unique_ptr<TORZA_Books> m_books;
     TORZA_FormList m_forms;
-    TBackupSettings m_backup;
+    BackupConfig m_backup;
     bool m_quitRequested = false;
     bool m_firstShown = false;
     bool m_exited = false;

@@ -15,7 +15,7 @@
 
 namespace orza {
 
-TfrmStartYear::TfrmStartYear(QWidget* parent, const TStartMonthRange& range, Help* help)
+TfrmStartYear::TfrmStartYear(QWidget* parent, const StartMonthRange& range, Help* help)
     : QDialog(parent), m_range(range)
 {
     setObjectName(QStringLiteral("frmStartYear"));

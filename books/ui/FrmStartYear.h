@@ -17,7 +17,7 @@ class TfrmStartYear final : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmStartYear(QWidget* parent, const TStartMonthRange& range, Help* help);
+    TfrmStartYear(QWidget* parent, const StartMonthRange& range, Help* help);
 
     // The chosen month, always inside the range.
     TYearMonth Chosen() const;
@@ -34,7 +34,7 @@ private:
     void Select(TYearMonth month);
     void Snap();
 
-    TStartMonthRange m_range;
+    StartMonthRange m_range;
     QComboBox* m_year = nullptr;
     QComboBox* m_month = nullptr;
     QCheckBox* m_zero = nullptr;

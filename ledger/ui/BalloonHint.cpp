@@ -1,6 +1,6 @@
 #include "ledger/ui/BalloonHint.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/BalloonHints.h"
 #include "platform/Help.h"
 
@@ -101,21 +101,21 @@ void TFrmBalloon::SetPanelText(const std::string& panelText)
 QMargins TFrmBalloon::TailMargins() const
 {
     switch (m_position) {
-    case TBalloonPosition::TopLeft:
-    case TBalloonPosition::TopRight:
+    case BalloonPlacement::TopLeft:
+    case BalloonPlacement::TopRight:
         return {0, kTailLength, 0, 0};
-    case TBalloonPosition::BottomLeft:
-    case TBalloonPosition::BottomRight:
+    case BalloonPlacement::BottomLeft:
+    case BalloonPlacement::BottomRight:
         return {0, 0, 0, kTailLength};
-    case TBalloonPosition::Left:
+    case BalloonPlacement::Left:
         return {kTailLength, 0, 0, 0};
-    case TBalloonPosition::Right:
+    case BalloonPlacement::Right:
         return {0, 0, kTailLength, 0};
     }
     return {};
 }
 
-void TFrmBalloon::SetBalloonPosition(TBalloonPosition position)
+void TFrmBalloon::SetBalloonPosition(BalloonPlacement position)
 {
     m_position = position;
     const int pad = static_cast<int>(kCornerRadius) / 2 + 2;
@@ -133,34 +133,34 @@ QPainterPath TFrmBalloon::Outline() const
     QPolygonF tail;
     const qreal half = kTailWidth / 2.0;
     switch (m_position) {
-    case TBalloonPosition::TopLeft: {
+    case BalloonPlacement::TopLeft: {
         const qreal x = body.left() + kTailInset;
         tail << QPointF(x - half, body.top() + 1) << QPointF(x - half, 0.5) << QPointF(x + half, body.top() + 1);
         break;
     }
-    case TBalloonPosition::TopRight: {
+    case BalloonPlacement::TopRight: {
         const qreal x = body.right() - kTailInset;
         tail << QPointF(x - half, body.top() + 1) << QPointF(x + half, 0.5) << QPointF(x + half, body.top() + 1);
         break;
     }
-    case TBalloonPosition::BottomLeft: {
+    case BalloonPlacement::BottomLeft: {
         const qreal x = body.left() + kTailInset;
         tail << QPointF(x - half, body.bottom() - 1) << QPointF(x - half, height() - 0.5)
              << QPointF(x + half, body.bottom() - 1);
         break;
     }
-    case TBalloonPosition::BottomRight: {
+    case BalloonPlacement::BottomRight: {
         const qreal x = body.right() - kTailInset;
         tail << QPointF(x - half, body.bottom() - 1) << QPointF(x + half, height() - 0.5)
              << QPointF(x + half, body.bottom() - 1);
         break;
     }
-    case TBalloonPosition::Left: {
+    case BalloonPlacement::Left: {
         const qreal y = body.top() + kTailInset;
         tail << QPointF(body.left() + 1, y - half) << QPointF(0.5, y - half) << QPointF(body.left() + 1, y + half);
         break;
     }
-    case TBalloonPosition::Right: {
+    case BalloonPlacement::Right: {
         const qreal y = body.top() + kTailInset;
         tail << QPointF(body.right() - 1, y - half) << QPointF(width() - 0.5, y - half)
              << QPointF(body.right() - 1, y + half);
@@ -202,8 +202,8 @@ void TFrmBalloon::changeEvent(QEvent* event)
 
 void TFrmBalloon::OnPanelLink(const QString& target)
 {
-    const TBalloonLink link = ClassifyBalloonLink(target.toStdString());
-    if (link.action == TBalloonLink::Action::OpenHelp) {
+    const BalloonLink link = ClassifyBalloonLink(target.toStdString());
+    if (link.action == BalloonLink::Action::OpenHelp) {
         if (m_help)
             m_help->Open(link.helpContext);
         return;
@@ -271,7 +271,7 @@ bool TFrmBalloon::eventFilter(QObject* watched, QEvent* event)
 }
 
 TFrmBalloon* ShowBalloonHint(TORZA_Book& book, QWidget* owner, std::string_view text,
-                             int helpContext, std::string_view id, TBalloonPosition position,
+                             int helpContext, std::string_view id, BalloonPlacement position,
                              int top, int left, Help* help)
 {
     if (!MayShowHint(book, id))

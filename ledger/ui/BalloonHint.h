@@ -21,7 +21,7 @@ class TORZA_Book;
 
 // Where the balloon's tail sticks out: from the top or bottom edge near its
 // left or right end, or from the left or right edge near the top.
-enum class TBalloonPosition { TopLeft, TopRight, BottomLeft, BottomRight, Left, Right };
+enum class BalloonPlacement { TopLeft, TopRight, BottomLeft, BottomRight, Left, Right };
 
 class TFrmBalloon final : public QWidget {
     Q_OBJECT
@@ -34,8 +34,8 @@ public:
     ~TFrmBalloon() override;
 
     void SetPanelText(const std::string& panelText);
-    void SetBalloonPosition(TBalloonPosition position);
-    TBalloonPosition BalloonPosition() const { return m_position; }
+    void SetBalloonPosition(BalloonPlacement position);
+    BalloonPlacement BalloonPosition() const { return m_position; }
 
     const std::string& Id() const { return m_id; }
     int DeactivationCount() const { return m_deactivations; }
@@ -59,7 +59,7 @@ private:
     Help* m_help;
     QLabel* m_panel = nullptr;
     QLabel* m_closeLink = nullptr;
-    TBalloonPosition m_position = TBalloonPosition::BottomRight;
+    BalloonPlacement m_position = BalloonPlacement::BottomRight;
     int m_deactivations = 0;
     QTimer m_dragHintTimer;
     // Dragging the balloon by its panel.
@@ -74,7 +74,7 @@ private:
 // offers no help link; help may be null (the help link then does nothing).
 // The balloon belongs to the owner's window and goes with it.
 TFrmBalloon* ShowBalloonHint(TORZA_Book& book, QWidget* owner, std::string_view text,
-                             int helpContext, std::string_view id, TBalloonPosition position,
+                             int helpContext, std::string_view id, BalloonPlacement position,
                              int top, int left, Help* help = nullptr);
 
 } // namespace orza

@@ -1,6 +1,6 @@
 #include "ledger/ui/ClassificationPage.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/ui/ClassificationTreeWidget.h"
 #include "ledger/ui/FrmAutoDivColor.h"
 #include "ledger/ui/FrmEditCategory.h"
@@ -77,7 +77,7 @@ QPixmap ColourSample(const TORZA_Classification* node, QSize size)
 
 } // namespace
 
-TClassificationPage::TClassificationPage(QWidget* parent)
+ClassificationPage::ClassificationPage(QWidget* parent)
     : QWidget(parent), m_random(std::random_device{}())
 {
     setObjectName(QStringLiteral("tabDiv"));
@@ -91,7 +91,7 @@ TClassificationPage::TClassificationPage(QWidget* parent)
     m_dock->setObjectName(QStringLiteral("pnlDock"));
     m_dockLayout = new QVBoxLayout(m_dock);
     m_dockLayout->setContentsMargins(0, 0, 0, 0);
-    m_tree = new TClassificationTreeWidget(m_dock);
+    m_tree = new ClassificationTreeWidget(m_dock);
     m_dockLayout->addWidget(m_tree);
     body->addWidget(m_dock, 1);
     body->addWidget(BuildSettings(), 1);
@@ -103,13 +103,13 @@ TClassificationPage::TClassificationPage(QWidget* parent)
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem*, QTreeWidgetItem* previous) {
                 if (previous && !m_tree->ChooserMode())
-                    StoreKeywords(TClassificationTreeWidget::IdOf(previous));
+                    StoreKeywords(ClassificationTreeWidget::IdOf(previous));
                 ShowSelection();
             });
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         // In-place editing (F2) renames.
         TORZA_Classification* node =
-            m_book ? m_book->Classifications().FindById(TClassificationTreeWidget::IdOf(item)) : nullptr;
+            m_book ? m_book->Classifications().FindById(ClassificationTreeWidget::IdOf(item)) : nullptr;
         if (!node || !m_prompts || m_tree->ChooserMode())
             return;
         RenameClassificationTo(*m_book, *m_prompts, *node, item->text(0).toStdString());
@@ -120,12 +120,12 @@ TClassificationPage::TClassificationPage(QWidget* parent)
     ShowSelection();
 }
 
-TClassificationPage::~TClassificationPage()
+ClassificationPage::~ClassificationPage()
 {
     delete m_floating.data();
 }
 
-void TClassificationPage::BuildToolBar(QVBoxLayout* layout)
+void ClassificationPage::BuildToolBar(QVBoxLayout* layout)
 {
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBarDiv"));
@@ -161,7 +161,7 @@ void TClassificationPage::BuildToolBar(QVBoxLayout* layout)
     });
 }
 
-QWidget* TClassificationPage::BuildSettings()
+QWidget* ClassificationPage::BuildSettings()
 {
     auto* panel = new QWidget(this);
     auto* layout = new QVBoxLayout(panel);
@@ -255,7 +255,7 @@ QWidget* TClassificationPage::BuildSettings()
     return panel;
 }
 
-void TClassificationPage::BuildPopup()
+void ClassificationPage::BuildPopup()
 {
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("popUpDiv"));
@@ -273,7 +273,7 @@ void TClassificationPage::BuildPopup()
     });
 }
 
-void TClassificationPage::SetBook(TORZA_Book* book, Prompts& prompts)
+void ClassificationPage::SetBook(TORZA_Book* book, Prompts& prompts)
 {
     m_book = book;
     m_prompts = &prompts;
@@ -281,7 +281,7 @@ void TClassificationPage::SetBook(TORZA_Book* book, Prompts& prompts)
     Refresh();
 }
 
-void TClassificationPage::Refresh()
+void ClassificationPage::Refresh()
 {
     StoreKeywords(m_keywordsOf);
     FillCategories();
@@ -289,7 +289,7 @@ void TClassificationPage::Refresh()
     ShowSelection();
 }
 
-void TClassificationPage::FillTree()
+void ClassificationPage::FillTree()
 {
     if (!m_book) {
         m_tree->clear();
@@ -301,14 +301,14 @@ void TClassificationPage::FillTree()
     m_tree->Fill(m_book->Classifications(), numbered);
 }
 
-TORZA_Classification* TClassificationPage::Selected() const
+TORZA_Classification* ClassificationPage::Selected() const
 {
     if (!m_book)
         return nullptr;
     return m_book->Classifications().FindById(m_tree->CurrentId());
 }
 
-void TClassificationPage::ShowSelection()
+void ClassificationPage::ShowSelection()
 {
     TORZA_Classification* node = m_tree->ChooserMode() ? nullptr : Selected();
     const bool has = node != nullptr;
@@ -348,7 +348,7 @@ void TClassificationPage::ShowSelection()
     m_down->setEnabled(CanMoveClassification(m_book->Classifications(), *node, false));
 }
 
-void TClassificationPage::ShowKeywordHint(bool hint)
+void ClassificationPage::ShowKeywordHint(bool hint)
 {
     m_keywordHint = hint;
     QPalette palette = m_keywords->palette();
@@ -358,7 +358,7 @@ void TClassificationPage::ShowKeywordHint(bool hint)
         m_keywords->setPlainText(QString::fromUtf8(kKeywordHint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-void TClassificationPage::StoreKeywords(int classificationId)
+void ClassificationPage::StoreKeywords(int classificationId)
 {
     if (!m_book || m_keywordHint || classificationId < 0 || classificationId != m_keywordsOf)
         return;
@@ -367,7 +367,7 @@ void TClassificationPage::StoreKeywords(int classificationId)
         StoreKeywordText(*m_book, *node, m_keywords->toPlainText().toStdString());
 }
 
-bool TClassificationPage::eventFilter(QObject* watched, QEvent* event)
+bool ClassificationPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_keywords) {
         if (event->type() == QEvent::FocusIn && m_keywordHint) {
@@ -380,7 +380,7 @@ bool TClassificationPage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TClassificationPage::FillCategories()
+void ClassificationPage::FillCategories()
 {
     const QSignalBlocker blocker(m_category);
     m_category->clear();
@@ -390,7 +390,7 @@ void TClassificationPage::FillCategories()
         m_category->addItem(Q(name));
 }
 
-void TClassificationPage::ShowCategoryComment()
+void ClassificationPage::ShowCategoryComment()
 {
     TORZA_Classification* node = Selected();
     const TORZA_Categories& categories = m_book->Classifications().Categories();
@@ -400,13 +400,13 @@ void TClassificationPage::ShowCategoryComment()
                                         : QString());
 }
 
-void TClassificationPage::Status(const QString& text)
+void ClassificationPage::Status(const QString& text)
 {
     if (auto* main = qobject_cast<QMainWindow*>(window()))
         main->statusBar()->showMessage(text);
 }
 
-void TClassificationPage::AfterTreeEdit(int selectId)
+void ClassificationPage::AfterTreeEdit(int selectId)
 {
     FillTree();
     if (selectId >= 0)
@@ -414,7 +414,7 @@ void TClassificationPage::AfterTreeEdit(int selectId)
     ShowSelection();
 }
 
-bool TClassificationPage::PageKey(int key)
+bool ClassificationPage::PageKey(int key)
 {
     switch (key) {
     case Qt::Key_Insert:
@@ -430,7 +430,7 @@ bool TClassificationPage::PageKey(int key)
 
 // ---- commands -----------------------------------------------------------------
 
-void TClassificationPage::RenameSelected()
+void ClassificationPage::RenameSelected()
 {
     TORZA_Classification* node = Selected();
     if (!node || !m_prompts)
@@ -439,7 +439,7 @@ void TClassificationPage::RenameSelected()
         AfterTreeEdit(node->Id());
 }
 
-void TClassificationPage::CreateNear(CreateWhere where)
+void ClassificationPage::CreateNear(CreateWhere where)
 {
     TORZA_Classification* node = Selected();
     if (!node || !m_prompts)
@@ -453,30 +453,30 @@ void TClassificationPage::CreateNear(CreateWhere where)
     AfterTreeEdit(outcome.node->Id());
 }
 
-void TClassificationPage::DeleteSelected()
+void ClassificationPage::DeleteSelected()
 {
     TORZA_Classification* node = Selected();
     if (!node || !m_prompts)
         return;
     QTreeWidgetItem* item = m_tree->currentItem();
     QTreeWidgetItem* next = m_tree->itemBelow(item);
-    while (next && next->parent() && TClassificationTreeWidget::IdOf(next->parent()) == node->Id())
+    while (next && next->parent() && ClassificationTreeWidget::IdOf(next->parent()) == node->Id())
         next = m_tree->itemBelow(next);
     if (!next || (next->parent() != item->parent()))
         next = m_tree->itemAbove(item);
-    const int nextId = TClassificationTreeWidget::IdOf(next);
+    const int nextId = ClassificationTreeWidget::IdOf(next);
     if (DeleteClassification(*m_book, *m_prompts, *node) == EditResult::Done)
         AfterTreeEdit(nextId);
 }
 
-void TClassificationPage::MoveSelected(bool up)
+void ClassificationPage::MoveSelected(bool up)
 {
     TORZA_Classification* node = Selected();
     if (node && MoveClassification(*m_book, *node, up) == EditResult::Done)
         AfterTreeEdit(node->Id());
 }
 
-void TClassificationPage::DropOn(int draggedId, int targetId)
+void ClassificationPage::DropOn(int draggedId, int targetId)
 {
     if (!m_book || !m_prompts)
         return;
@@ -489,7 +489,7 @@ void TClassificationPage::DropOn(int draggedId, int targetId)
         AfterTreeEdit(draggedId);
 }
 
-void TClassificationPage::ChangeColour()
+void ClassificationPage::ChangeColour()
 {
     TORZA_Classification* node = Selected();
     if (!node)
@@ -504,7 +504,7 @@ void TClassificationPage::ChangeColour()
     ShowSelection();
 }
 
-void TClassificationPage::AutoColour()
+void ClassificationPage::AutoColour()
 {
     TORZA_Classification* node = Selected();
     if (!node)
@@ -514,7 +514,7 @@ void TClassificationPage::AutoColour()
     ShowSelection();
 }
 
-void TClassificationPage::RandomColours()
+void ClassificationPage::RandomColours()
 {
     if (!m_book)
         return;
@@ -528,7 +528,7 @@ void TClassificationPage::RandomColours()
     ShowSelection();
 }
 
-void TClassificationPage::EditCategories()
+void ClassificationPage::EditCategories()
 {
     if (!m_book || !m_prompts)
         return;
@@ -540,12 +540,12 @@ void TClassificationPage::EditCategories()
 
 // ---- the chooser --------------------------------------------------------------
 
-bool TClassificationPage::ChooserShown() const
+bool ClassificationPage::ChooserShown() const
 {
     return m_undocked && m_tree->isVisible();
 }
 
-void TClassificationPage::ShowChooser(const QRect& cellOnScreen, int currentId,
+void ClassificationPage::ShowChooser(const QRect& cellOnScreen, int currentId,
                                       std::function<void(int classificationId)> chosen,
                                       std::function<void()> cancelled)
 {
@@ -588,7 +588,7 @@ void TClassificationPage::ShowChooser(const QRect& cellOnScreen, int currentId,
     m_tree->setFocus();
 }
 
-void TClassificationPage::StoreChooserSize()
+void ClassificationPage::StoreChooserSize()
 {
     if (!m_book)
         return;
@@ -603,7 +603,7 @@ void TClassificationPage::StoreChooserSize()
     m_book->MarkChanged();
 }
 
-void TClassificationPage::FinishChooser(bool chose)
+void ClassificationPage::FinishChooser(bool chose)
 {
     const int id = m_tree->CurrentId();
     if (chose && id < 0)
@@ -623,7 +623,7 @@ void TClassificationPage::FinishChooser(bool chose)
     }
 }
 
-void TClassificationPage::Dock()
+void ClassificationPage::Dock()
 {
     if (!m_undocked)
         return;
@@ -644,7 +644,7 @@ void TClassificationPage::Dock()
     ShowSelection();
 }
 
-void TClassificationPage::showEvent(QShowEvent* event)
+void ClassificationPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     Dock();

@@ -32,14 +32,14 @@ namespace orza {
 
 class Help;
 class Prompts;
-class TClassificationTreeWidget;
+class ClassificationTreeWidget;
 class TORZA_Book;
 class TORZA_Classification;
 
-class TClassificationPage final : public QWidget {
+class ClassificationPage final : public QWidget {
 public:
-    explicit TClassificationPage(QWidget* parent = nullptr);
-    ~TClassificationPage() override;
+    explicit ClassificationPage(QWidget* parent = nullptr);
+    ~ClassificationPage() override;
 
     void SetBook(TORZA_Book* book, Prompts& prompts);
     void SetHelp(Help* help) { m_help = help; }
@@ -55,7 +55,7 @@ public:
     // Puts the tree back on the page (done when the page is shown).
     void Dock();
 
-    TClassificationTreeWidget* Tree() const { return m_tree; }
+    ClassificationTreeWidget* Tree() const { return m_tree; }
     TORZA_Classification* Selected() const;
 
     // What the tree's drop does: asks and moves dragged relative to target.
@@ -104,7 +104,7 @@ private:
     QToolButton* m_delete = nullptr;
     QWidget* m_dock = nullptr;
     QVBoxLayout* m_dockLayout = nullptr;
-    TClassificationTreeWidget* m_tree = nullptr;
+    ClassificationTreeWidget* m_tree = nullptr;
     QMenu* m_popup = nullptr;
 
     QLabel* m_selectedName = nullptr;

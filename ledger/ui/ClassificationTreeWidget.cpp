@@ -64,7 +64,7 @@ QIcon ClassificationIcon(const TORZA_Classification& classification)
     return icon;
 }
 
-TClassificationTreeWidget::TClassificationTreeWidget(QWidget* parent) : QTreeWidget(parent)
+ClassificationTreeWidget::ClassificationTreeWidget(QWidget* parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("tvDivision"));
     setHeaderHidden(true);
@@ -78,7 +78,7 @@ TClassificationTreeWidget::TClassificationTreeWidget(QWidget* parent) : QTreeWid
     SetChooserMode(false);
 }
 
-void TClassificationTreeWidget::SetChooserMode(bool chooser)
+void ClassificationTreeWidget::SetChooserMode(bool chooser)
 {
     m_chooser = chooser;
     setDragEnabled(!chooser);
@@ -89,26 +89,26 @@ void TClassificationTreeWidget::SetChooserMode(bool chooser)
                             : QAbstractItemView::EditKeyPressed);
 }
 
-int TClassificationTreeWidget::IdOf(const QTreeWidgetItem* item)
+int ClassificationTreeWidget::IdOf(const QTreeWidgetItem* item)
 {
     return item ? item->data(0, kIdRole).toInt() : -1;
 }
 
-QTreeWidgetItem* TClassificationTreeWidget::ItemOfId(int id) const
+QTreeWidgetItem* ClassificationTreeWidget::ItemOfId(int id) const
 {
-    for (QTreeWidgetItemIterator it(const_cast<TClassificationTreeWidget*>(this)); *it; ++it) {
+    for (QTreeWidgetItemIterator it(const_cast<ClassificationTreeWidget*>(this)); *it; ++it) {
         if (IdOf(*it) == id)
             return *it;
     }
     return nullptr;
 }
 
-int TClassificationTreeWidget::CurrentId() const
+int ClassificationTreeWidget::CurrentId() const
 {
     return currentItem() ? IdOf(currentItem()) : -1;
 }
 
-bool TClassificationTreeWidget::SelectId(int id)
+bool ClassificationTreeWidget::SelectId(int id)
 {
     QTreeWidgetItem* item = ItemOfId(id);
     if (!item)
@@ -120,7 +120,7 @@ bool TClassificationTreeWidget::SelectId(int id)
     return true;
 }
 
-void TClassificationTreeWidget::Fill(TORZA_Classifications& table, bool withShortcut)
+void ClassificationTreeWidget::Fill(TORZA_Classifications& table, bool withShortcut)
 {
     m_filling = true;
     const QSignalBlocker blocker(this);
@@ -169,7 +169,7 @@ void TClassificationTreeWidget::Fill(TORZA_Classifications& table, bool withShor
     m_filling = false;
 }
 
-void TClassificationTreeWidget::RefreshIcons(const TORZA_Classifications& table)
+void ClassificationTreeWidget::RefreshIcons(const TORZA_Classifications& table)
 {
     // A new icon is not an edit of the item.
     const QSignalBlocker blocker(this);
@@ -179,7 +179,7 @@ void TClassificationTreeWidget::RefreshIcons(const TORZA_Classifications& table)
     }
 }
 
-TreeShape TClassificationTreeWidget::Shape(std::vector<QTreeWidgetItem*>* items) const
+TreeShape ClassificationTreeWidget::Shape(std::vector<QTreeWidgetItem*>* items) const
 {
     TreeShape shape;
     std::vector<QTreeWidgetItem*> order;
@@ -208,7 +208,7 @@ TreeShape TClassificationTreeWidget::Shape(std::vector<QTreeWidgetItem*>* items)
     return shape;
 }
 
-void TClassificationTreeWidget::OneOpenBranch(QTreeWidgetItem* expanded)
+void ClassificationTreeWidget::OneOpenBranch(QTreeWidgetItem* expanded)
 {
     std::vector<QTreeWidgetItem*> items;
     TreeShape shape = Shape(&items);
@@ -221,13 +221,13 @@ void TClassificationTreeWidget::OneOpenBranch(QTreeWidgetItem* expanded)
     m_filling = false;
 }
 
-void TClassificationTreeWidget::Choose()
+void ClassificationTreeWidget::Choose()
 {
     if (currentItem() && onChoose)
         onChoose(CurrentId());
 }
 
-bool TClassificationTreeWidget::ChooserKey(QKeyEvent* event)
+bool ClassificationTreeWidget::ChooserKey(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -280,7 +280,7 @@ bool TClassificationTreeWidget::ChooserKey(QKeyEvent* event)
     return true;
 }
 
-void TClassificationTreeWidget::keyPressEvent(QKeyEvent* event)
+void ClassificationTreeWidget::keyPressEvent(QKeyEvent* event)
 {
     if (m_chooser) {
         if (ChooserKey(event)) {
@@ -294,7 +294,7 @@ void TClassificationTreeWidget::keyPressEvent(QKeyEvent* event)
     QTreeWidget::keyPressEvent(event);
 }
 
-void TClassificationTreeWidget::mouseDoubleClickEvent(QMouseEvent* event)
+void ClassificationTreeWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidgetItem* item = itemAt(event->position().toPoint());
     if (m_chooser && item && (item->childCount() == 0 || !item->isExpanded())) {
@@ -306,7 +306,7 @@ void TClassificationTreeWidget::mouseDoubleClickEvent(QMouseEvent* event)
     QTreeWidget::mouseDoubleClickEvent(event);
 }
 
-void TClassificationTreeWidget::dragMoveEvent(QDragMoveEvent* event)
+void ClassificationTreeWidget::dragMoveEvent(QDragMoveEvent* event)
 {
     QTreeWidget::dragMoveEvent(event);
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
@@ -320,7 +320,7 @@ void TClassificationTreeWidget::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
 }
 
-void TClassificationTreeWidget::dropEvent(QDropEvent* event)
+void ClassificationTreeWidget::dropEvent(QDropEvent* event)
 {
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
     const int draggedId = CurrentId();

@@ -24,9 +24,9 @@ QIcon ClassificationIcon(const TORZA_Classification& classification);
 QColor ColourOfBgr(int bgr);
 int BgrOfColour(const QColor& colour);
 
-class TClassificationTreeWidget final : public QTreeWidget {
+class ClassificationTreeWidget final : public QTreeWidget {
 public:
-    explicit TClassificationTreeWidget(QWidget* parent = nullptr);
+    explicit ClassificationTreeWidget(QWidget* parent = nullptr);
 
     // Rebuilds the items from the table, keeps the selection and expanded
     // branches where they still exist, and writes the order back.

@@ -29,27 +29,27 @@ constexpr double kBaseFontHeight = 12.0;
 
 // Button places on a grid of 12 columns: four keys to a row, three tax keys,
 // two rounding keys.
-struct TPlace {
-    TCalcKey key;
+struct Place {
+    CalcKey key;
     int row, column, span;
 };
 
-constexpr TPlace kPlaces[] = {
-    {TCalcKey::MemClear, 1, 0, 3},    {TCalcKey::MemRecall, 1, 3, 3},
-    {TCalcKey::MemPlus, 1, 6, 3},     {TCalcKey::MemMinus, 1, 9, 3},
-    {TCalcKey::Round, 2, 0, 6},       {TCalcKey::Cut, 2, 6, 6},
-    {TCalcKey::AddTax, 3, 0, 4},      {TCalcKey::ExcludeTax, 3, 4, 4},
-    {TCalcKey::GetTax, 3, 8, 4},      {TCalcKey::Clear, 4, 0, 3},
-    {TCalcKey::ClearEntry, 4, 3, 3},  {TCalcKey::Back, 4, 6, 3},
-    {TCalcKey::Div, 4, 9, 3},         {TCalcKey::Digit7, 5, 0, 3},
-    {TCalcKey::Digit8, 5, 3, 3},      {TCalcKey::Digit9, 5, 6, 3},
-    {TCalcKey::Mult, 5, 9, 3},        {TCalcKey::Digit4, 6, 0, 3},
-    {TCalcKey::Digit5, 6, 3, 3},      {TCalcKey::Digit6, 6, 6, 3},
-    {TCalcKey::Minus, 6, 9, 3},       {TCalcKey::Digit1, 7, 0, 3},
-    {TCalcKey::Digit2, 7, 3, 3},      {TCalcKey::Digit3, 7, 6, 3},
-    {TCalcKey::Plus, 7, 9, 3},        {TCalcKey::Digit0, 8, 0, 3},
-    {TCalcKey::Sign, 8, 3, 3},        {TCalcKey::Point, 8, 6, 3},
-    {TCalcKey::Equal, 8, 9, 3},       {TCalcKey::Ok, 9, 0, 12},
+constexpr Place kPlaces[] = {
+    {CalcKey::MemClear, 1, 0, 3},    {CalcKey::MemRecall, 1, 3, 3},
+    {CalcKey::MemPlus, 1, 6, 3},     {CalcKey::MemMinus, 1, 9, 3},
+    {CalcKey::Round, 2, 0, 6},       {CalcKey::Cut, 2, 6, 6},
+    {CalcKey::AddTax, 3, 0, 4},      {CalcKey::ExcludeTax, 3, 4, 4},
+    {CalcKey::GetTax, 3, 8, 4},      {CalcKey::Clear, 4, 0, 3},
+    {CalcKey::ClearEntry, 4, 3, 3},  {CalcKey::Back, 4, 6, 3},
+    {CalcKey::Div, 4, 9, 3},         {CalcKey::Digit7, 5, 0, 3},
+    {CalcKey::Digit8, 5, 3, 3},      {CalcKey::Digit9, 5, 6, 3},
+    {CalcKey::Mult, 5, 9, 3},        {CalcKey::Digit4, 6, 0, 3},
+    {CalcKey::Digit5, 6, 3, 3},      {CalcKey::Digit6, 6, 6, 3},
+    {CalcKey::Minus, 6, 9, 3},       {CalcKey::Digit1, 7, 0, 3},
+    {CalcKey::Digit2, 7, 3, 3},      {CalcKey::Digit3, 7, 6, 3},
+    {CalcKey::Plus, 7, 9, 3},        {CalcKey::Digit0, 8, 0, 3},
+    {CalcKey::Sign, 8, 3, 3},        {CalcKey::Point, 8, 6, 3},
+    {CalcKey::Equal, 8, 9, 3},       {CalcKey::Ok, 9, 0, 12},
 };
 
 QLabel* MakeLabel(QWidget* parent, const char* name)
@@ -98,7 +98,7 @@ TfrmCalc::TfrmCalc(QWidget* parent, Prompts* prompts, Help* help)
     grid->setSpacing(2);
     grid->addWidget(m_panel, 0, 0, 1, 12);
     BuildButtons();
-    for (const TPlace& place : kPlaces)
+    for (const Place& place : kPlaces)
         grid->addWidget(Button(place.key), place.row, place.column, 1, place.span);
 
     // Every key goes through the window, whichever child holds the focus.
@@ -117,14 +117,14 @@ TfrmCalc::TfrmCalc(QWidget* parent, Prompts* prompts, Help* help)
 
 void TfrmCalc::BuildButtons()
 {
-    for (const TCalcButton& info : CalcButtons()) {
+    for (const CalcButton& info : CalcButtons()) {
         auto* button = new QPushButton(QString::fromUtf8(info.caption), this);
         button->setObjectName(QString::fromLatin1(info.name));
         button->setToolTip(QString::fromUtf8(info.hint));
         button->setAutoDefault(false);
         // Only the two buttons that Enter can press ever hold the focus,
         // and Tab reaches none.
-        const bool enterTarget = info.key == TCalcKey::Equal || info.key == TCalcKey::Ok;
+        const bool enterTarget = info.key == CalcKey::Equal || info.key == CalcKey::Ok;
         button->setFocusPolicy(enterTarget ? Qt::ClickFocus : Qt::NoFocus);
         // The style's roomy button size would make the window twice as wide
         // as a calculator should be; the caption and a little air suffice.
@@ -132,14 +132,14 @@ void TfrmCalc::BuildButtons()
         const QFontMetrics metrics = button->fontMetrics();
         button->setMinimumSize(metrics.horizontalAdvance(button->text()) + 6,
                                metrics.height() + 4);
-        const TCalcKey key = info.key;
+        const CalcKey key = info.key;
         connect(button, &QPushButton::clicked, this, [this, key] { Press(key); });
         m_buttons[static_cast<int>(key)] = button;
     }
-    Button(TCalcKey::Ok)->setDefault(true);
+    Button(CalcKey::Ok)->setDefault(true);
 }
 
-QPushButton* TfrmCalc::Button(TCalcKey key) const
+QPushButton* TfrmCalc::Button(CalcKey key) const
 {
     return m_buttons[static_cast<int>(key)];
 }
@@ -155,9 +155,9 @@ void TfrmCalc::SetTaxRate(double fraction)
     m_calc.SetTaxRate(fraction);
 }
 
-void TfrmCalc::Press(TCalcKey key)
+void TfrmCalc::Press(CalcKey key)
 {
-    if (key == TCalcKey::Ok) {
+    if (key == CalcKey::Ok) {
         TakeResult();
         return;
     }
@@ -183,7 +183,7 @@ void TfrmCalc::Refresh()
     m_memoryMark->setVisible(m_calc.MemoryVisible());
     m_operatorMark->setText(QString::fromStdString(m_calc.OperatorMark()));
     m_operatorMark->setVisible(m_calc.OperatorMarkVisible());
-    Button(m_calc.Focus() == TCalcFocus::Ok ? TCalcKey::Ok : TCalcKey::Equal)->setFocus();
+    Button(m_calc.Focus() == CalcFocus::Ok ? CalcKey::Ok : CalcKey::Equal)->setFocus();
 }
 
 void TfrmCalc::HandleKey(const QKeyEvent& event)
@@ -196,13 +196,13 @@ void TfrmCalc::HandleKey(const QKeyEvent& event)
     case Qt::Key_Enter: {
         // The focused button, which the last key chose unless a click moved it.
         const QWidget* focused = focusWidget();
-        if (focused != Button(TCalcKey::Ok) && focused != Button(TCalcKey::Equal))
-            focused = Button(m_calc.Focus() == TCalcFocus::Ok ? TCalcKey::Ok : TCalcKey::Equal);
-        Press(focused == Button(TCalcKey::Ok) ? TCalcKey::Ok : TCalcKey::Equal);
+        if (focused != Button(CalcKey::Ok) && focused != Button(CalcKey::Equal))
+            focused = Button(m_calc.Focus() == CalcFocus::Ok ? CalcKey::Ok : CalcKey::Equal);
+        Press(focused == Button(CalcKey::Ok) ? CalcKey::Ok : CalcKey::Equal);
         return;
     }
     case Qt::Key_Backspace:
-        Press(TCalcKey::Back);
+        Press(CalcKey::Back);
         return;
     case Qt::Key_F1:
         if (m_help)

@@ -39,12 +39,12 @@ public:
     // Value × 10000 rounded; nullopt when it does not fit an amount.
     std::optional<Amount> AmountResult() const { return m_calc.AmountResult(); }
 
-    const TCalculator& Calculator() const { return m_calc; }
-    QPushButton* Button(TCalcKey key) const;
+    const CalculatorEngine& Calculator() const { return m_calc; }
+    QPushButton* Button(CalcKey key) const;
     QLabel* Display() const { return m_display; }
 
     // What a click on the key's button does.
-    void Press(TCalcKey key);
+    void Press(CalcKey key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,7 +58,7 @@ private:
     void HandleKey(const QKeyEvent& event);
     bool HandleDrag(QEvent* event);
 
-    TCalculator m_calc;
+    CalculatorEngine m_calc;
     Prompts* m_prompts;
     Help* m_help;
     QFrame* m_panel = nullptr;

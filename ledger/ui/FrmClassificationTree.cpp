@@ -1,6 +1,6 @@
 #include "ledger/ui/FrmClassificationTree.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/ui/ClassificationTreeWidget.h"
 
 #include <QLabel>
@@ -15,7 +15,7 @@ TFrmClassificationTree::TFrmClassificationTree(QWidget* parent, TORZA_Book& book
     setWindowTitle(QStringLiteral("費目ツリー"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_tree = new TClassificationTreeWidget(this);
+    m_tree = new ClassificationTreeWidget(this);
     m_tree->SetChooserMode(true);
     m_tree->SetShortcutKeys(book.Options().ShowDivShortcut);
     book.Classifications().RecomputeLevels();
@@ -33,7 +33,7 @@ TFrmClassificationTree::TFrmClassificationTree(QWidget* parent, TORZA_Book& book
     m_tree->onCancel = [this] { reject(); };
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         if (onClick)
-            onClick(TClassificationTreeWidget::IdOf(item));
+            onClick(ClassificationTreeWidget::IdOf(item));
     });
 }
 

@@ -12,7 +12,7 @@ class QLabel;
 
 namespace orza {
 
-class TClassificationTreeWidget;
+class ClassificationTreeWidget;
 class TORZA_Book;
 
 class TFrmClassificationTree final : public QDialog {
@@ -25,13 +25,13 @@ public:
     void Preset(int classificationId);
     // The accepted classification, -1 before one is accepted.
     int ChosenId() const { return m_chosen; }
-    TClassificationTreeWidget* Tree() const { return m_tree; }
+    ClassificationTreeWidget* Tree() const { return m_tree; }
 
     // Called with the classification of a clicked node.
     std::function<void(int classificationId)> onClick;
 
 private:
-    TClassificationTreeWidget* m_tree = nullptr;
+    ClassificationTreeWidget* m_tree = nullptr;
     QLabel* m_status = nullptr;
     int m_chosen = -1;
 };

@@ -36,7 +36,7 @@ TfrmCopy::TfrmCopy(QWidget* parent) : QDialog(parent)
     m_count->installEventFilter(this);
     m_count->selectAll();
 
-    const TDialogButtons buttons = MakeOkCancelRow(*this, QStringLiteral("OK"));
+    const DialogButtons buttons = MakeOkCancelRow(*this, QStringLiteral("OK"));
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,6 @@
 #include "ledger/ui/FrmEditCategory.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/ClassificationTree.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "ledger/ui/FrmEditLabel.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "platform/Help.h"
 
 #include <QHBoxLayout>

@@ -51,7 +51,7 @@ private:
     void DeleteCurrent();
 
     TORZA_Book& m_book;
-    TLabelCommands m_commands;
+    LabelCommands m_commands;
     Help* m_help;
     bool m_labelsChanged = false;
     QListWidget* m_labels = nullptr;

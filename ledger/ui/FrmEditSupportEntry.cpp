@@ -26,16 +26,16 @@ std::vector<int> SelectedRows(const QListWidget* list)
     return rows;
 }
 
-void FillList(QListWidget* list, const std::vector<TSupportListItem>& items)
+void FillList(QListWidget* list, const std::vector<SupportListItem>& items)
 {
     list->clear();
-    for (const TSupportListItem& item : items)
+    for (const SupportListItem& item : items)
         list->addItem(QString::fromStdString(item.text));
 }
 
 } // namespace
 
-TfrmEditSupportEntry::TfrmEditSupportEntry(TORZA_Book& book, TSupportListKind kind, Prompts* prompts,
+TfrmEditSupportEntry::TfrmEditSupportEntry(TORZA_Book& book, SupportListKind kind, Prompts* prompts,
                                            Help* help, QWidget* parent)
     : QDialog(parent), m_editor(book, kind), m_prompts(prompts)
 {
@@ -147,7 +147,7 @@ void TfrmEditSupportEntry::accept()
     QDialog::accept();
 }
 
-bool EditSupportEntries(QWidget* parent, TORZA_Book& book, TSupportListKind kind, Prompts* prompts,
+bool EditSupportEntries(QWidget* parent, TORZA_Book& book, SupportListKind kind, Prompts* prompts,
                         Help* help)
 {
     TfrmEditSupportEntry dialog(book, kind, prompts, help, parent);

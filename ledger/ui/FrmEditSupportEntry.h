@@ -29,7 +29,7 @@ class TfrmEditSupportEntry final : public QDialog {
 
 public:
     // prompts may be null (the rebuild then asks nothing), help too.
-    TfrmEditSupportEntry(TORZA_Book& book, TSupportListKind kind, Prompts* prompts, Help* help,
+    TfrmEditSupportEntry(TORZA_Book& book, SupportListKind kind, Prompts* prompts, Help* help,
                          QWidget* parent = nullptr);
 
     QListWidget* EntryList() const { return m_entryList; }
@@ -39,7 +39,7 @@ public:
     QPushButton* RebuildButton() const { return m_rebuild; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* HelpButton() const { return m_help; }
-    const TSupportListEditor& Editor() const { return m_editor; }
+    const SupportListEditor& Editor() const { return m_editor; }
 
     // Whether OK changed the book's list (the ledger's drop-down list must
     // then be filled again).
@@ -56,7 +56,7 @@ private:
     void UpdateButtons();
     void Move(bool toRemoved);
 
-    TSupportListEditor m_editor;
+    SupportListEditor m_editor;
     Prompts* m_prompts;
     QListWidget* m_entryList = nullptr;
     QListWidget* m_removedList = nullptr;
@@ -71,7 +71,7 @@ private:
 
 // Runs the editor modally for the menu commands. True when it was closed
 // with OK (the ledger's drop-down list is then filled afresh).
-bool EditSupportEntries(QWidget* parent, TORZA_Book& book, TSupportListKind kind, Prompts* prompts,
+bool EditSupportEntries(QWidget* parent, TORZA_Book& book, SupportListKind kind, Prompts* prompts,
                         Help* help);
 
 } // namespace orza

@@ -28,7 +28,7 @@ TfrmJump::TfrmJump(QWidget* parent, TYearMonth month, int proposedDay, double to
     m_quickPicks->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(m_quickPicks, &QLabel::linkActivated, this, &TfrmJump::QuickPick);
 
-    const TDialogButtons buttons = MakeOkCancelRow(*this, QStringLiteral("表示"));
+    const DialogButtons buttons = MakeOkCancelRow(*this, QStringLiteral("表示"));
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
@@ -60,7 +60,7 @@ void TfrmJump::MoveBy(int days)
 
 void TfrmJump::QuickPick(const QString& link)
 {
-    const TJumpQuickPick* pick = FindJumpQuickPick(link.toStdString());
+    const JumpQuickPick* pick = FindJumpQuickPick(link.toStdString());
     if (!pick)
         return;
     if (link == QLatin1String("today"))
@@ -84,16 +84,16 @@ bool TfrmJump::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         QuickPick(QStringLiteral("today"));
         return true;
     case Qt::Key_Up:
-        MoveBy(JumpKeyDays(TJumpKey::Up, ctrl));
+        MoveBy(JumpKeyDays(JumpKey::Up, ctrl));
         return true;
     case Qt::Key_Down:
-        MoveBy(JumpKeyDays(TJumpKey::Down, ctrl));
+        MoveBy(JumpKeyDays(JumpKey::Down, ctrl));
         return true;
     case Qt::Key_Left:
-        MoveBy(JumpKeyDays(TJumpKey::Left, ctrl));
+        MoveBy(JumpKeyDays(JumpKey::Left, ctrl));
         return true;
     case Qt::Key_Right:
-        MoveBy(JumpKeyDays(TJumpKey::Right, ctrl));
+        MoveBy(JumpKeyDays(JumpKey::Right, ctrl));
         return true;
     default:
         return false;

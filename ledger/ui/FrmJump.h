@@ -48,7 +48,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     double m_today;
-    TJumpClickCounter m_clicks;
+    JumpClickCounter m_clicks;
 };
 
 } // namespace orza

@@ -1,6 +1,6 @@
 #include "ledger/ui/FrmMoveMoney.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/ui/DayCountDate.h"
 #include "platform/Help.h"
 
@@ -40,7 +40,7 @@ QPushButton* PlainButton(const QString& text, const char* name, QWidget* parent)
 
 } // namespace
 
-TfrmMoveMoney::TfrmMoveMoney(TORZA_Book& book, TLedgerRows& rows, int cursorRow, Prompts* prompts, Help* help,
+TfrmMoveMoney::TfrmMoveMoney(TORZA_Book& book, LedgerRows& rows, int cursorRow, Prompts* prompts, Help* help,
                              QWidget* parent)
     : QDialog(parent), m_logic(book, rows, cursorRow, prompts), m_help(help)
 {
@@ -171,20 +171,20 @@ TfrmMoveMoney::TfrmMoveMoney(TORZA_Book& book, TLedgerRows& rows, int cursorRow,
 
 TfrmMoveMoney::~TfrmMoveMoney() = default;
 
-TTransferMode TfrmMoveMoney::Mode() const
+TransferMode TfrmMoveMoney::Mode() const
 {
     if (m_modeRevolving->isChecked())
-        return TTransferMode::Revolving;
+        return TransferMode::Revolving;
     if (m_modeCard->isChecked())
-        return TTransferMode::Card;
-    return TTransferMode::Normal;
+        return TransferMode::Card;
+    return TransferMode::Normal;
 }
 
-TTransferValues TfrmMoveMoney::Values() const
+TransferValues TfrmMoveMoney::Values() const
 {
-    TTransferValues values;
+    TransferValues values;
     values.mode = Mode();
-    auto key = [](const std::vector<TTransferChoice>& choices, const QComboBox* box) {
+    auto key = [](const std::vector<TransferChoice>& choices, const QComboBox* box) {
         const int index = box->currentIndex();
         return index >= 0 && index < static_cast<int>(choices.size())
                  ? choices[static_cast<std::size_t>(index)].Key()
@@ -218,31 +218,31 @@ void TfrmMoveMoney::FillHistory()
     m_filling = false;
 }
 
-void TfrmMoveMoney::FillPaymentLists(const TTransferValues& values)
+void TfrmMoveMoney::FillPaymentLists(const TransferValues& values)
 {
-    auto fill = [](QComboBox* box, std::vector<TTransferChoice>& choices, std::vector<TTransferChoice> fresh,
+    auto fill = [](QComboBox* box, std::vector<TransferChoice>& choices, std::vector<TransferChoice> fresh,
                    int key) {
         choices = std::move(fresh);
         box->clear();
-        for (const TTransferChoice& choice : choices)
+        for (const TransferChoice& choice : choices)
             box->addItem(Q(choice.text));
-        box->setCurrentIndex(choices.empty() ? -1 : TMoneyTransferEntry::IndexOfKey(choices, key));
+        box->setCurrentIndex(choices.empty() ? -1 : MoneyTransferEntry::IndexOfKey(choices, key));
     };
     fill(m_source, m_sourceChoices, m_logic.SourceChoices(values.mode), values.source);
     fill(m_destination, m_destinationChoices, m_logic.DestinationChoices(values.mode), values.destination);
 
-    const TTransferLabels labels = TMoneyTransferEntry::Labels(values.mode);
+    const TransferLabels labels = MoneyTransferEntry::Labels(values.mode);
     m_sourceLabel->setText(Q(labels.source));
     m_destinationLabel->setText(Q(labels.destination));
     m_amountLabel->setText(Q(labels.amount));
     m_destinationDetails->setVisible(labels.destinationDetails);
 }
 
-void TfrmMoveMoney::ShowValues(const TTransferValues& values)
+void TfrmMoveMoney::ShowValues(const TransferValues& values)
 {
     m_filling = true;
-    QRadioButton* mode = values.mode == TTransferMode::Revolving ? m_modeRevolving
-                       : values.mode == TTransferMode::Card      ? m_modeCard
+    QRadioButton* mode = values.mode == TransferMode::Revolving ? m_modeRevolving
+                       : values.mode == TransferMode::Card      ? m_modeCard
                                                                  : m_modeNormal;
     mode->setChecked(true);
     FillPaymentLists(values);
@@ -332,7 +332,7 @@ std::optional<int> TfrmMoveMoney::ChooseFromList(QWidget* anchor, int currentId)
 
 void TfrmMoveMoney::Confirm()
 {
-    const TTransferValues values = Values();
+    const TransferValues values = Values();
     if (!m_logic.Check(values).empty())
         return;
     m_written = m_logic.Write(values);

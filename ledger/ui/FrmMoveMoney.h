@@ -25,7 +25,7 @@ namespace orza {
 
 class Help;
 class Prompts;
-class TLedgerRows;
+class LedgerRows;
 class TORZA_Book;
 class TORZA_Item;
 
@@ -34,9 +34,9 @@ class TfrmMoveMoney final : public QDialog {
 
 public:
     // cursorRow: the ledger row the dialog was opened from (it must have an
-    // object, see TMoneyTransferEntry::CanOpen). prompts and help may be
+    // object, see MoneyTransferEntry::CanOpen). prompts and help may be
     // null.
-    TfrmMoveMoney(TORZA_Book& book, TLedgerRows& rows, int cursorRow, Prompts* prompts, Help* help,
+    TfrmMoveMoney(TORZA_Book& book, LedgerRows& rows, int cursorRow, Prompts* prompts, Help* help,
                   QWidget* parent = nullptr);
     ~TfrmMoveMoney() override;
 
@@ -49,8 +49,8 @@ public:
     // Cancel.
     TORZA_Item* WrittenEntry() const { return m_written; }
     // What the controls hold now.
-    TTransferValues Values() const;
-    const TMoneyTransferEntry& Logic() const { return m_logic; }
+    TransferValues Values() const;
+    const MoneyTransferEntry& Logic() const { return m_logic; }
 
     QRadioButton* ModeNormal() const { return m_modeNormal; }
     QRadioButton* ModeRevolving() const { return m_modeRevolving; }
@@ -80,22 +80,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TTransferMode Mode() const;
-    void ShowValues(const TTransferValues& values);
+    TransferMode Mode() const;
+    void ShowValues(const TransferValues& values);
     void FillHistory();
-    void FillPaymentLists(const TTransferValues& values);
+    void FillPaymentLists(const TransferValues& values);
     void ModeChanged();
     void HistoryChosen(int index);
     void ShowClassification(bool source, int classificationId);
     std::optional<int> ChooseFromList(QWidget* anchor, int currentId);
 
-    TMoneyTransferEntry m_logic;
+    MoneyTransferEntry m_logic;
     Help* m_help;
     TORZA_Item* m_written = nullptr;
     int m_sourceClassificationId = -1;
     int m_destinationClassificationId = -1;
-    std::vector<TTransferChoice> m_sourceChoices;
-    std::vector<TTransferChoice> m_destinationChoices;
+    std::vector<TransferChoice> m_sourceChoices;
+    std::vector<TransferChoice> m_destinationChoices;
     std::vector<const TORZA_MoneyTransfer*> m_historyItems;
     bool m_filling = false;
 

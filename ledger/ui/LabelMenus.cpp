@@ -1,6 +1,6 @@
 #include "ledger/ui/LabelMenus.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/LedgerPopup.h"
 #include "ledger/ui/FrmEditLabel.h"
 
@@ -20,32 +20,32 @@ QString Q(const std::string& text)
 
 } // namespace
 
-TLabelMenus::TLabelMenus(TORZA_Book& book, Prompts& prompts, Help* help, QWidget* windowParent,
+LabelMenus::LabelMenus(TORZA_Book& book, Prompts& prompts, Help* help, QWidget* windowParent,
                          std::function<void()> refresh)
     : m_book(book), m_prompts(prompts), m_help(help), m_windowParent(windowParent),
       m_refresh(std::move(refresh)), m_commands(book, &prompts)
 {
 }
 
-TLabelMenus::~TLabelMenus()
+LabelMenus::~LabelMenus()
 {
     delete m_labelPopup.data();
     delete m_editor.data();
 }
 
-QMenu* TLabelMenus::AddLabelSubmenu(QMenu& menu, const QString& caption)
+QMenu* LabelMenus::AddLabelSubmenu(QMenu& menu, const QString& caption)
 {
     QMenu* submenu = menu.addMenu(caption);
     FillLabelSubmenu(*submenu);
     return submenu;
 }
 
-void TLabelMenus::FillLabelSubmenu(QMenu& menu)
+void LabelMenus::FillLabelSubmenu(QMenu& menu)
 {
     menu.clear();
     if (!m_entry)
         return;
-    const std::vector<TLedgerLabelItem> items = LedgerLabelSubmenu(m_book, *m_entry);
+    const std::vector<LedgerLabelItem> items = LedgerLabelSubmenu(m_book, *m_entry);
     // The last two items are the commands; the ones before them are labels.
     const std::size_t labelCount = items.size() >= 2 ? items.size() - 2 : 0;
     for (std::size_t i = 0; i < labelCount; ++i) {
@@ -60,12 +60,12 @@ void TLabelMenus::FillLabelSubmenu(QMenu& menu)
     if (items.size() < 2)
         return;
     QAction* add = menu.addAction(Q(items[labelCount].caption));
-    connect(add, &QAction::triggered, this, &TLabelMenus::AddLabels);
+    connect(add, &QAction::triggered, this, &LabelMenus::AddLabels);
     QAction* edit = menu.addAction(Q(items[labelCount + 1].caption));
-    connect(edit, &QAction::triggered, this, &TLabelMenus::OpenEditor);
+    connect(edit, &QAction::triggered, this, &LabelMenus::OpenEditor);
 }
 
-QMenu* TLabelMenus::LabelPopup(std::string_view labelName)
+QMenu* LabelMenus::LabelPopup(std::string_view labelName)
 {
     const TORZA_Label* label = m_book.Labels().FindByName(labelName);
     if (!label || label->Deleted() || !m_entry)
@@ -81,12 +81,12 @@ QMenu* TLabelMenus::LabelPopup(std::string_view labelName)
     QAction* search = m_labelPopup->addAction(QStringLiteral("このタグで家計簿を検索"));
     search->setEnabled(false);
     QAction* remove = m_labelPopup->addAction(QStringLiteral("このタグを削除"));
-    connect(remove, &QAction::triggered, this, &TLabelMenus::RemovePopupLabel);
+    connect(remove, &QAction::triggered, this, &LabelMenus::RemovePopupLabel);
     AddLabelSubmenu(*m_labelPopup, Q(kOtherLabelsCaption));
     return m_labelPopup;
 }
 
-bool TLabelMenus::ShowLabelPopup(std::string_view labelName, const QPoint& globalPosition)
+bool LabelMenus::ShowLabelPopup(std::string_view labelName, const QPoint& globalPosition)
 {
     QMenu* popup = LabelPopup(labelName);
     if (!popup)
@@ -95,31 +95,31 @@ bool TLabelMenus::ShowLabelPopup(std::string_view labelName, const QPoint& globa
     return true;
 }
 
-void TLabelMenus::Changed()
+void LabelMenus::Changed()
 {
     if (m_refresh)
         m_refresh();
 }
 
-void TLabelMenus::ToggleLabel(int labelId)
+void LabelMenus::ToggleLabel(int labelId)
 {
     if (m_commands.Toggle(m_entry, labelId))
         Changed();
 }
 
-void TLabelMenus::AddLabels()
+void LabelMenus::AddLabels()
 {
     if (m_commands.AddByText(m_entry))
         Changed();
 }
 
-void TLabelMenus::RemovePopupLabel()
+void LabelMenus::RemovePopupLabel()
 {
     if (m_commands.Remove(m_entry, m_popupLabelId))
         Changed();
 }
 
-void TLabelMenus::OpenEditor()
+void LabelMenus::OpenEditor()
 {
     const TORZA_Item* entry = m_commands.LiveEntry(m_entry);
     if (!entry || m_editor)
@@ -127,11 +127,11 @@ void TLabelMenus::OpenEditor()
     m_editorEntry = entry;
     m_editor = new TFrmEditLabel(m_windowParent, m_book, entry->Labels(), &m_prompts, m_help);
     m_editor->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_editor, &QDialog::finished, this, &TLabelMenus::EditorFinished);
+    connect(m_editor, &QDialog::finished, this, &LabelMenus::EditorFinished);
     m_editor->open();
 }
 
-void TLabelMenus::EditorFinished(int result)
+void LabelMenus::EditorFinished(int result)
 {
     if (!m_editor)
         return;

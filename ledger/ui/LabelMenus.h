@@ -31,15 +31,15 @@ class TORZA_Item;
 inline constexpr const char* kLabelSubmenuCaption = "タグ編集...";
 inline constexpr const char* kOtherLabelsCaption = "他のタグを追加／削除";
 
-class TLabelMenus final : public QObject {
+class LabelMenus final : public QObject {
     Q_OBJECT
 
 public:
     // Owned by the caller. windowParent (may be null) parents the label
     // popup and the editor; refresh shows the month again after a change.
-    TLabelMenus(TORZA_Book& book, Prompts& prompts, Help* help, QWidget* windowParent,
+    LabelMenus(TORZA_Book& book, Prompts& prompts, Help* help, QWidget* windowParent,
                 std::function<void()> refresh);
-    ~TLabelMenus() override;
+    ~LabelMenus() override;
 
     // The entry the next command acts on: the row's entry when a popup
     // opens, the cursor row's for the Edit menu; null for a row without one.
@@ -71,7 +71,7 @@ public:
     void RemovePopupLabel();
 
     TFrmEditLabel* Editor() const { return m_editor; }
-    TLabelCommands& Commands() { return m_commands; }
+    LabelCommands& Commands() { return m_commands; }
 
 private:
     void EditorFinished(int result);
@@ -82,7 +82,7 @@ private:
     Help* m_help;
     QPointer<QWidget> m_windowParent;
     std::function<void()> m_refresh;
-    TLabelCommands m_commands;
+    LabelCommands m_commands;
     const TORZA_Item* m_entry = nullptr;
     const TORZA_Item* m_editorEntry = nullptr;
     int m_popupLabelId = 0;

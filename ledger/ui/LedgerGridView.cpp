@@ -1,6 +1,6 @@
 #include "ledger/ui/LedgerGridView.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaItem.h"
 #include "core/UOrzaMonth.h"
 #include "ledger/MonthView.h"
@@ -45,7 +45,7 @@ constexpr quint32 kImeProcessKey = 229;
 
 // ---- row look-ups ------------------------------------------------------------------
 
-int LedgerFirstBlankRow(const TLedgerRows& rows)
+int LedgerFirstBlankRow(const LedgerRows& rows)
 {
     for (int row = 0; row < rows.Count(); ++row) {
         if (rows.IsPlaceholder(row))
@@ -54,7 +54,7 @@ int LedgerFirstBlankRow(const TLedgerRows& rows)
     return 0;
 }
 
-int LedgerRowForDate(const TLedgerRows& rows, double day)
+int LedgerRowForDate(const LedgerRows& rows, double day)
 {
     for (int row = 0; row < rows.Count(); ++row) {
         if (!rows.IsDated(row))
@@ -68,7 +68,7 @@ int LedgerRowForDate(const TLedgerRows& rows, double day)
     return -1;
 }
 
-int LedgerProposedDay(const TLedgerRows& rows, int row)
+int LedgerProposedDay(const LedgerRows& rows, int row)
 {
     for (int at = std::min(row, rows.Count() - 1); at >= 0; --at) {
         if (rows.IsDated(at))
@@ -79,41 +79,41 @@ int LedgerProposedDay(const TLedgerRows& rows, int row)
 
 // ---- Qt to ledger terms --------------------------------------------------------------
 
-TLedgerKey LedgerKeyOf(const QKeyEvent& event)
+LedgerKey LedgerKeyOf(const QKeyEvent& event)
 {
     if (event.nativeVirtualKey() == kImeProcessKey)
-        return TLedgerKey::ImeProcess;
+        return LedgerKey::ImeProcess;
     switch (event.key()) {
-    case Qt::Key_Up: return TLedgerKey::Up;
-    case Qt::Key_Down: return TLedgerKey::Down;
-    case Qt::Key_Left: return TLedgerKey::Left;
-    case Qt::Key_Right: return TLedgerKey::Right;
-    case Qt::Key_Home: return TLedgerKey::Home;
-    case Qt::Key_End: return TLedgerKey::End;
+    case Qt::Key_Up: return LedgerKey::Up;
+    case Qt::Key_Down: return LedgerKey::Down;
+    case Qt::Key_Left: return LedgerKey::Left;
+    case Qt::Key_Right: return LedgerKey::Right;
+    case Qt::Key_Home: return LedgerKey::Home;
+    case Qt::Key_End: return LedgerKey::End;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return TLedgerKey::Enter;
-    case Qt::Key_Escape: return TLedgerKey::Escape;
+    case Qt::Key_Enter: return LedgerKey::Enter;
+    case Qt::Key_Escape: return LedgerKey::Escape;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return TLedgerKey::Tab;
-    case Qt::Key_Space: return TLedgerKey::Space;
-    case Qt::Key_Delete: return TLedgerKey::Delete;
-    case Qt::Key_Insert: return TLedgerKey::Insert;
-    case Qt::Key_F5: return TLedgerKey::F5;
-    case Qt::Key_F10: return TLedgerKey::F10;
-    case Qt::Key_D: return TLedgerKey::D;
-    case Qt::Key_F2: return TLedgerKey::Typing;
+    case Qt::Key_Backtab: return LedgerKey::Tab;
+    case Qt::Key_Space: return LedgerKey::Space;
+    case Qt::Key_Delete: return LedgerKey::Delete;
+    case Qt::Key_Insert: return LedgerKey::Insert;
+    case Qt::Key_F5: return LedgerKey::F5;
+    case Qt::Key_F10: return LedgerKey::F10;
+    case Qt::Key_D: return LedgerKey::D;
+    case Qt::Key_F2: return LedgerKey::Typing;
     default: break;
     }
     const QString text = event.text();
     const bool commandKey = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!commandKey && !text.isEmpty() && text.at(0).isPrint())
-        return TLedgerKey::Typing;
-    return TLedgerKey::Other;
+        return LedgerKey::Typing;
+    return LedgerKey::Other;
 }
 
-TLedgerModifiers LedgerModifiersOf(Qt::KeyboardModifiers modifiers)
+LedgerModifiers LedgerModifiersOf(Qt::KeyboardModifiers modifiers)
 {
-    TLedgerModifiers result;
+    LedgerModifiers result;
     result.shift = modifiers.testFlag(Qt::ShiftModifier);
     result.ctrl = modifiers.testFlag(Qt::ControlModifier);
     result.alt = modifiers.testFlag(Qt::AltModifier);
@@ -128,32 +128,32 @@ Qt::InputMethodHints LedgerInputHints(int column, Qt::InputMethodHints current)
     constexpr Qt::InputMethodHints latin = Qt::ImhPreferLatin | Qt::ImhLatinOnly;
     const Qt::InputMethodHints others = current & ~latin;
     switch (LedgerImeMode(column)) {
-    case TLedgerImeMode::Hiragana:
+    case ImeMode::Hiragana:
         return others;
-    case TLedgerImeMode::Close:
+    case ImeMode::Close:
         if (column == kColDate || column == kColIncome || column == kColExpense)
             return others | latin;
         return others | Qt::ImhPreferLatin;
-    case TLedgerImeMode::Leave:
+    case ImeMode::Leave:
         break;
     }
     return current;
 }
 
-void PaintLedgerDrawOps(QPainter& painter, const QRect& cell, const std::vector<TLedgerDrawOp>& ops,
+void PaintLedgerDrawOps(QPainter& painter, const QRect& cell, const std::vector<LedgerDrawOp>& ops,
                         const QColor& gridLine)
 {
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    for (const TLedgerDrawOp& op : ops) {
-        if (op.kind == TLedgerDrawOp::Kind::Focus)
+    for (const LedgerDrawOp& op : ops) {
+        if (op.kind == LedgerDrawOp::Kind::Focus)
             continue;
         const QColor colour = op.colour == kLedgerLineColour ? gridLine : ColourOfBgr(op.colour);
         QPen pen(colour);
         pen.setWidth(0);
-        pen.setStyle(op.kind == TLedgerDrawOp::Kind::DottedLine ? Qt::DotLine : Qt::SolidLine);
+        pen.setStyle(op.kind == LedgerDrawOp::Kind::DottedLine ? Qt::DotLine : Qt::SolidLine);
         painter.setPen(pen);
-        if (op.kind == TLedgerDrawOp::Kind::Frame) {
+        if (op.kind == LedgerDrawOp::Kind::Frame) {
             for (int ring = 0; ring < std::max(op.width, 1); ++ring) {
                 const int d = op.inset + ring;
                 const QRect r = cell.adjusted(d, d, -d, -d);
@@ -163,16 +163,16 @@ void PaintLedgerDrawOps(QPainter& painter, const QRect& cell, const std::vector<
             continue;
         }
         switch (op.edge) {
-        case TLedgerEdge::Top:
+        case LedgerEdge::Top:
             painter.drawLine(cell.left(), cell.top() + op.inset, cell.right(), cell.top() + op.inset);
             break;
-        case TLedgerEdge::Bottom:
+        case LedgerEdge::Bottom:
             painter.drawLine(cell.left(), cell.bottom() - op.inset, cell.right(), cell.bottom() - op.inset);
             break;
-        case TLedgerEdge::Left:
+        case LedgerEdge::Left:
             painter.drawLine(cell.left() + op.inset, cell.top(), cell.left() + op.inset, cell.bottom());
             break;
-        case TLedgerEdge::Right:
+        case LedgerEdge::Right:
             painter.drawLine(cell.right() - op.inset, cell.top(), cell.right() - op.inset, cell.bottom());
             break;
         }
@@ -182,7 +182,7 @@ void PaintLedgerDrawOps(QPainter& painter, const QRect& cell, const std::vector<
 
 // ---- the view -----------------------------------------------------------------------
 
-TLedgerGridView::TLedgerGridView(TORZA_Book& book, THtmlGrid& grid)
+LedgerGridView::LedgerGridView(TORZA_Book& book, HtmlGrid& grid)
     : m_book(book), m_grid(&grid), m_source(book)
 {
     grid.SetRowHeight(kLedgerRowHeight);
@@ -198,17 +198,17 @@ TLedgerGridView::TLedgerGridView(TORZA_Book& book, THtmlGrid& grid)
     grid.installEventFilter(this);
     grid.SetOwnerDraw(
         [this](QPainter& painter, const QRect& inner, int row, int column) { OnDraw(painter, inner, row, column); });
-    m_source.SetLinkHandler([this](int row, int column, const TLedgerLink& link) {
-        if (link.kind == TLedgerLink::Kind::CreditPopup)
+    m_source.SetLinkHandler([this](int row, int column, const LedgerLink& link) {
+        if (link.kind == LedgerLink::Kind::CreditPopup)
             ShowPopup(row, column, true);
         else if (m_linkHook)
             m_linkHook(row, column, link);
     });
 
-    connect(&grid, &THtmlGrid::currentCellChanged, this,
+    connect(&grid, &HtmlGrid::currentCellChanged, this,
             [this](int row, int column, int, int) { OnCursorChanged(row, column); });
-    connect(&grid, &THtmlGrid::topRowChanged, this, [this](int row) { m_source.SetTopRow(row); });
-    connect(&grid, &THtmlGrid::editStarted, this, [this](int row, int column) {
+    connect(&grid, &HtmlGrid::topRowChanged, this, [this](int row) { m_source.SetTopRow(row); });
+    connect(&grid, &HtmlGrid::editStarted, this, [this](int row, int column) {
         // A date is typed as digits, with "-" for the old separator.
         if (column == kColDate && m_grid && m_grid->Editor()) {
             static const QRegularExpression dateKeys(QStringLiteral("[0-9-]*"));
@@ -217,11 +217,11 @@ TLedgerGridView::TLedgerGridView(TORZA_Book& book, THtmlGrid& grid)
         if (TakesList(column))
             ShowList(row, column);
     });
-    connect(&grid, &THtmlGrid::editorTextChanged, this, [this](int, int column, const QString& text) {
+    connect(&grid, &HtmlGrid::editorTextChanged, this, [this](int, int column, const QString& text) {
         if (TakesList(column))
             PlaceListTop(column, text);
     });
-    connect(&grid, &THtmlGrid::dropDownChosen, this,
+    connect(&grid, &HtmlGrid::dropDownChosen, this,
             [this](int row, int column, int item) { OnListChosen(row, column, item); });
     connect(&grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (m_mouseHook && index.isValid())
@@ -243,7 +243,7 @@ TLedgerGridView::TLedgerGridView(TORZA_Book& book, THtmlGrid& grid)
     });
 }
 
-TLedgerGridView::~TLedgerGridView()
+LedgerGridView::~LedgerGridView()
 {
     if (m_grid) {
         m_grid->SetKeyHook({});
@@ -253,9 +253,9 @@ TLedgerGridView::~TLedgerGridView()
     delete m_popup.data();
 }
 
-bool TLedgerGridView::IsEditAction(TLedgerKeyAction action)
+bool LedgerGridView::IsEditAction(LedgerKeyAction action)
 {
-    using A = TLedgerKeyAction;
+    using A = LedgerKeyAction;
     switch (action) {
     case A::MoveEntryUp:
     case A::MoveEntryDown:
@@ -276,7 +276,7 @@ bool TLedgerGridView::IsEditAction(TLedgerKeyAction action)
     }
 }
 
-int TLedgerGridView::RefreshMonth(TORZA_Month* month)
+int LedgerGridView::RefreshMonth(TORZA_Month* month)
 {
     const int column = std::max(CursorColumn(), 0);
     const int row = m_source.RefreshMonth(month, std::max(CursorRow(), 0));
@@ -285,35 +285,35 @@ int TLedgerGridView::RefreshMonth(TORZA_Month* month)
     return CursorRow();
 }
 
-void TLedgerGridView::Clear()
+void LedgerGridView::Clear()
 {
     m_source.Clear();
 }
 
-void TLedgerGridView::Select(int row, int column)
+void LedgerGridView::Select(int row, int column)
 {
     if (!m_grid || Rows().Count() == 0)
         return;
     m_grid->SetCurrentCell(Rows().SelectRow(row), std::clamp(column, 0, kLedgerColumnCount - 1));
 }
 
-int TLedgerGridView::CursorRow() const
+int LedgerGridView::CursorRow() const
 {
     return m_grid ? m_grid->CurrentRow() : -1;
 }
 
-int TLedgerGridView::CursorColumn() const
+int LedgerGridView::CursorColumn() const
 {
     return m_grid ? m_grid->CurrentColumn() : -1;
 }
 
-bool TLedgerGridView::eventFilter(QObject* watched, QEvent* event)
+bool LedgerGridView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_grid || event->type() != QEvent::ShortcutOverride || !m_editor || m_grid->IsEditing())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    using A = TLedgerKeyAction;
-    const TLedgerKeyResult decision = LedgerKeyDecision(Rows(), LedgerKeyOf(*key), LedgerModifiersOf(key->modifiers()),
+    using A = LedgerKeyAction;
+    const LedgerKeyResult decision = LedgerKeyDecision(Rows(), LedgerKeyOf(*key), LedgerModifiersOf(key->modifiers()),
                                                         CursorRow(), CursorColumn(), false);
     switch (decision.action) {
     case A::DeleteEntry:
@@ -329,7 +329,7 @@ bool TLedgerGridView::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-bool TLedgerGridView::OnKey(QKeyEvent* event)
+bool LedgerGridView::OnKey(QKeyEvent* event)
 {
     if (!m_grid)
         return false;
@@ -345,20 +345,20 @@ bool TLedgerGridView::OnKey(QKeyEvent* event)
         return true;
     }
     // Only digits and "-" open the date cell's editor by typing.
-    if (!editing && column == kColDate && LedgerKeyOf(*event) != TLedgerKey::Space
+    if (!editing && column == kColDate && LedgerKeyOf(*event) != LedgerKey::Space
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !m_keyText.isEmpty()
         && m_keyText.at(0).isPrint() && !m_keyText.at(0).isDigit() && m_keyText.at(0) != QLatin1Char('-'))
         return true;
-    const TLedgerKeyResult decision = LedgerKeyDecision(Rows(), LedgerKeyOf(*event),
+    const LedgerKeyResult decision = LedgerKeyDecision(Rows(), LedgerKeyOf(*event),
                                                         LedgerModifiersOf(event->modifiers()), row, column, editing);
     if (editing)
         return m_editHook ? m_editHook(decision, row, column) : false;
     return Carry(decision, row, column);
 }
 
-bool TLedgerGridView::Carry(const TLedgerKeyResult& decision, int row, int column)
+bool LedgerGridView::Carry(const LedgerKeyResult& decision, int row, int column)
 {
-    using A = TLedgerKeyAction;
+    using A = LedgerKeyAction;
     switch (decision.action) {
     case A::None:
         return decision.consumed;
@@ -384,7 +384,7 @@ bool TLedgerGridView::Carry(const TLedgerKeyResult& decision, int row, int colum
     return m_commandHook ? m_commandHook(decision, row, column) : decision.consumed;
 }
 
-void TLedgerGridView::OnDraw(QPainter& painter, const QRect& inner, int row, int column)
+void LedgerGridView::OnDraw(QPainter& painter, const QRect& inner, int row, int column)
 {
     if (!m_grid)
         return;
@@ -395,14 +395,14 @@ void TLedgerGridView::OnDraw(QPainter& painter, const QRect& inner, int row, int
         PaintLedgerDrawOps(painter, cell, LedgerHeaderDecorations(), m_grid->GridLineColour());
         return;
     }
-    TLedgerDrawContext context;
+    LedgerDrawContext context;
     context.topRow = std::max(m_grid->TopRow(), 0);
     context.current = row == CursorRow() && column == CursorColumn();
     PaintLedgerDrawOps(painter, cell, LedgerCellDecorations(m_source.Rows(), m_book, row, column, context),
                        m_grid->GridLineColour());
 }
 
-void TLedgerGridView::OnCursorChanged(int row, int column)
+void LedgerGridView::OnCursorChanged(int row, int column)
 {
     m_source.SetCurrentCell(row, column);
     ApplyInputHints(column);
@@ -410,7 +410,7 @@ void TLedgerGridView::OnCursorChanged(int row, int column)
         m_cursorHook(row, column);
 }
 
-void TLedgerGridView::ApplyInputHints(int column)
+void LedgerGridView::ApplyInputHints(int column)
 {
     if (!m_grid || column < 0)
         return;
@@ -424,7 +424,7 @@ void TLedgerGridView::ApplyInputHints(int column)
         method->update(Qt::ImHints);
 }
 
-bool TLedgerGridView::ShowPopup(int row, int column, bool creditOnly)
+bool LedgerGridView::ShowPopup(int row, int column, bool creditOnly)
 {
     if (!m_grid)
         return false;
@@ -432,7 +432,7 @@ bool TLedgerGridView::ShowPopup(int row, int column, bool creditOnly)
     return ShowPopupAt(row, creditOnly, m_grid->viewport()->mapToGlobal(rect.bottomLeft()));
 }
 
-bool TLedgerGridView::ShowPopupAt(int row, bool creditOnly, const QPoint& globalPosition)
+bool LedgerGridView::ShowPopupAt(int row, bool creditOnly, const QPoint& globalPosition)
 {
     const TORZA_Item* object = Rows().Object(row);
     if (!object || !m_popup)
@@ -444,26 +444,26 @@ bool TLedgerGridView::ShowPopupAt(int row, bool creditOnly, const QPoint& global
     return true;
 }
 
-void TLedgerGridView::FillPopup(const TORZA_Item& entry, int row, bool creditOnly)
+void LedgerGridView::FillPopup(const TORZA_Item& entry, int row, bool creditOnly)
 {
     qDeleteAll(m_popup->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     m_popup->clear();
     // Finding the withdrawal of a card purchase is the card side's work,
     // which is not built yet; the jump item then reads "not found".
-    const TLedgerWithdrawalInfo withdrawal;
-    for (const TLedgerPopupItem& item : LedgerPopupItems(m_book, &entry, withdrawal, creditOnly)) {
-        if (item.command == TLedgerPopupCommand::Labels && m_labelMenus) {
+    const LedgerWithdrawalInfo withdrawal;
+    for (const LedgerPopupItem& item : LedgerPopupItems(m_book, &entry, withdrawal, creditOnly)) {
+        if (item.command == LedgerPopupCommand::Labels && m_labelMenus) {
             m_labelMenus->SetEntry(&entry);
             QMenu* labels = m_labelMenus->AddLabelSubmenu(*m_popup, Q(item.caption));
             labels->setEnabled(item.enabled);
             labels->menuAction()->setEnabled(item.enabled);
             continue;
         }
-        if (item.command == TLedgerPopupCommand::Labels) {
+        if (item.command == LedgerPopupCommand::Labels) {
             QMenu* labels = m_popup->addMenu(Q(item.caption));
             labels->setEnabled(item.enabled);
             labels->menuAction()->setEnabled(item.enabled);
-            for (const TLedgerLabelItem& label : LedgerLabelSubmenu(m_book, entry)) {
+            for (const LedgerLabelItem& label : LedgerLabelSubmenu(m_book, entry)) {
                 QAction* action = labels->addAction(Q(label.caption));
                 action->setCheckable(label.labelId != 0);
                 action->setChecked(label.checked);
@@ -472,8 +472,8 @@ void TLedgerGridView::FillPopup(const TORZA_Item& entry, int row, bool creditOnl
             continue;
         }
         QAction* action = m_popup->addAction(Q(item.caption));
-        action->setEnabled(item.enabled || (item.command == TLedgerPopupCommand::DeleteRow && m_editor));
-        const TLedgerPopupCommand command = item.command;
+        action->setEnabled(item.enabled || (item.command == LedgerPopupCommand::DeleteRow && m_editor));
+        const LedgerPopupCommand command = item.command;
         connect(action, &QAction::triggered, this, [this, command, row] {
             if (m_popupHook)
                 m_popupHook(command, row);
@@ -487,10 +487,10 @@ void TLedgerGridView::FillPopup(const TORZA_Item& entry, int row, bool creditOnl
 
 // ---- cell editing ---------------------------------------------------------------
 
-void TLedgerGridView::EnableEditing(Prompts& prompts)
+void LedgerGridView::EnableEditing(Prompts& prompts)
 {
-    m_editor = std::make_unique<TLedgerEditor>(m_book, m_source.Rows(), &prompts);
-    m_rowCommands = std::make_unique<TLedgerRowCommands>(m_book, m_source.Rows(), &prompts);
+    m_editor = std::make_unique<LedgerEditor>(m_book, m_source.Rows(), &prompts);
+    m_rowCommands = std::make_unique<LedgerRowCommands>(m_book, m_source.Rows(), &prompts);
     // The classification column takes the chooser instead of an editor.
     m_source.SetLastEditableColumn(kColAccount);
     m_source.SetEditingEnabled(true);
@@ -499,7 +499,7 @@ void TLedgerGridView::EnableEditing(Prompts& prompts)
     m_source.RowsRefilled();
 }
 
-bool TLedgerGridView::StartEdit(int row, int column)
+bool LedgerGridView::StartEdit(int row, int column)
 {
     if (!m_grid || !m_editor || column < kColDate || column > kColAccount || column == kColClassification)
         return false;
@@ -507,7 +507,7 @@ bool TLedgerGridView::StartEdit(int row, int column)
     return m_grid->IsEditing() || m_grid->StartEdit(row, column);
 }
 
-bool TLedgerGridView::DeleteRow(int row)
+bool LedgerGridView::DeleteRow(int row)
 {
     if (!m_grid || !m_editor || row < 0 || row >= Rows().Count())
         return false;
@@ -520,7 +520,7 @@ bool TLedgerGridView::DeleteRow(int row)
     return deleted;
 }
 
-bool TLedgerGridView::ReadyForRowCommand(int row)
+bool LedgerGridView::ReadyForRowCommand(int row)
 {
     if (!m_grid || !m_rowCommands || row < 0 || row >= Rows().Count())
         return false;
@@ -529,27 +529,27 @@ bool TLedgerGridView::ReadyForRowCommand(int row)
     return true;
 }
 
-bool TLedgerGridView::RowCommandDone(const TRowCommandResult& result)
+bool LedgerGridView::RowCommandDone(const RowCommandResult& result)
 {
     Changed(result.row, result.column < 0 ? std::max(CursorColumn(), 0) : result.column, 0);
     return result.changed;
 }
 
-bool TLedgerGridView::InsertRow(int row)
+bool LedgerGridView::InsertRow(int row)
 {
     return ReadyForRowCommand(row) && RowCommandDone(m_rowCommands->InsertRow(row));
 }
 
-bool TLedgerGridView::MoveEntry(int row, bool up)
+bool LedgerGridView::MoveEntry(int row, bool up)
 {
     if (!ReadyForRowCommand(row))
         return false;
-    const TRowCommandResult result = m_rowCommands->MoveWithinDate(row, up);
+    const RowCommandResult result = m_rowCommands->MoveWithinDate(row, up);
     // A refused move leaves everything as it was.
     return result.changed && RowCommandDone(result);
 }
 
-std::string TLedgerGridView::CopyRows(int row)
+std::string LedgerGridView::CopyRows(int row)
 {
     if (!ReadyForRowCommand(row))
         return {};
@@ -559,22 +559,22 @@ std::string TLedgerGridView::CopyRows(int row)
     return m_rowCommands->CopyRows(row, *count).status;
 }
 
-bool TLedgerGridView::CanPaste() const
+bool LedgerGridView::CanPaste() const
 {
     return m_rowCommands && m_rowCommands->CanPaste();
 }
 
-bool TLedgerGridView::Paste(int row)
+bool LedgerGridView::Paste(int row)
 {
     return ReadyForRowCommand(row) && RowCommandDone(m_rowCommands->PasteAt(row));
 }
 
-bool TLedgerGridView::ClearClassification(int row)
+bool LedgerGridView::ClearClassification(int row)
 {
     return ReadyForRowCommand(row) && RowCommandDone(m_rowCommands->ClearClassification(row));
 }
 
-bool TLedgerGridView::Undo()
+bool LedgerGridView::Undo()
 {
     if (!m_grid || !m_editor)
         return false;
@@ -588,9 +588,9 @@ bool TLedgerGridView::Undo()
     return true;
 }
 
-bool TLedgerGridView::CarryEdit(const TLedgerKeyResult& decision, int row, int column)
+bool LedgerGridView::CarryEdit(const LedgerKeyResult& decision, int row, int column)
 {
-    using A = TLedgerKeyAction;
+    using A = LedgerKeyAction;
     if (!m_grid)
         return false;
     switch (decision.action) {
@@ -654,14 +654,14 @@ bool TLedgerGridView::CarryEdit(const TLedgerKeyResult& decision, int row, int c
     }
 }
 
-bool TLedgerGridView::OnCommit(int row, int column, const std::string& text)
+bool LedgerGridView::OnCommit(int row, int column, const std::string& text)
 {
     // The account cell changes only by a choice from its list.
     if (!m_editor || column < kColDate || column > kColExpense)
         return false;
     const TORZA_Month* shown = Rows().Month();
     // The editor shows its own messages through the prompts it was given.
-    const TCommitResult result = m_editor->CommitCell(row, column, text);
+    const CommitResult result = m_editor->CommitCell(row, column, text);
     double movedTo = 0;
     if (result.newRow < 0 && result.accepted && column == kColDate && shown)
         movedTo = ParseLedgerDate(text, shown->Year(), shown->Month());
@@ -669,7 +669,7 @@ bool TLedgerGridView::OnCommit(int row, int column, const std::string& text)
     return result.accepted;
 }
 
-void TLedgerGridView::CommitClassification(int row, int classificationId)
+void LedgerGridView::CommitClassification(int row, int classificationId)
 {
     if (!m_editor || !m_grid)
         return;
@@ -679,7 +679,7 @@ void TLedgerGridView::CommitClassification(int row, int classificationId)
     m_grid->setFocus();
 }
 
-void TLedgerGridView::CommitCalculatedAmount(int row, int column, Amount amount)
+void LedgerGridView::CommitCalculatedAmount(int row, int column, Amount amount)
 {
     if (!m_editor || !m_grid)
         return;
@@ -689,7 +689,7 @@ void TLedgerGridView::CommitCalculatedAmount(int row, int column, Amount amount)
     m_grid->setFocus();
 }
 
-void TLedgerGridView::Committed(const TCommitResult& result, int row, int column, double movedTo)
+void LedgerGridView::Committed(const CommitResult& result, int row, int column, double movedTo)
 {
     // The cell is where the user typed, before the rows move.
     const QRect cell = CellOnScreen(row, column);
@@ -703,11 +703,11 @@ void TLedgerGridView::Committed(const TCommitResult& result, int row, int column
         return;
     const char* text = result.balloon == kSameDateBalloon ? kSameDateBalloonText : kSameStoreBalloonText;
     // Above and to the left of the cell, the tail pointing down at it.
-    ShowBalloonHint(m_book, m_grid->window(), text, kTypingHelpContext, result.balloon, TBalloonPosition::BottomRight,
+    ShowBalloonHint(m_book, m_grid->window(), text, kTypingHelpContext, result.balloon, BalloonPlacement::BottomRight,
                     cell.top() - 125, cell.left() - 220, m_help);
 }
 
-QRect TLedgerGridView::CellOnScreen(int row, int column) const
+QRect LedgerGridView::CellOnScreen(int row, int column) const
 {
     if (!m_grid || row < 0 || row >= Rows().Count() || column < 0 || column >= kLedgerColumnCount)
         return {};
@@ -717,7 +717,7 @@ QRect TLedgerGridView::CellOnScreen(int row, int column) const
     return QRect(m_grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }
 
-void TLedgerGridView::OpenChooser(int row, int column)
+void LedgerGridView::OpenChooser(int row, int column)
 {
     const TORZA_Item* object = Rows().Object(row);
     if (!object || !m_chooserHook)
@@ -728,12 +728,12 @@ void TLedgerGridView::OpenChooser(int row, int column)
 
 // ---- the drop-down list ---------------------------------------------------------------
 
-bool TLedgerGridView::TakesList(int column)
+bool LedgerGridView::TakesList(int column)
 {
     return column == kColShop || column == kColContent || column == kColAccount;
 }
 
-void TLedgerGridView::ShowList(int row, int column)
+void LedgerGridView::ShowList(int row, int column)
 {
     if (!m_grid || !m_editor)
         return;
@@ -751,7 +751,7 @@ void TLedgerGridView::ShowList(int row, int column)
         break;
     case kColAccount:
         m_listChoices = m_editor->PaymentChoices();
-        for (const TLedgerPaymentChoice& choice : m_listChoices)
+        for (const LedgerPaymentChoice& choice : m_listChoices)
             m_listItems.push_back(choice.text);
         width = width * 3 / 2;
         break;
@@ -763,7 +763,7 @@ void TLedgerGridView::ShowList(int row, int column)
     PlaceListTop(column, m_grid->EditorText());
 }
 
-void TLedgerGridView::PlaceListTop(int column, const QString& typed)
+void LedgerGridView::PlaceListTop(int column, const QString& typed)
 {
     if (!m_grid || !m_grid->IsEditing())
         return;
@@ -779,7 +779,7 @@ void TLedgerGridView::PlaceListTop(int column, const QString& typed)
     m_grid->SetDropDownCurrent(column == kColAccount ? LedgerDropDownSelected(m_listItems, text) : -1);
 }
 
-void TLedgerGridView::OnListChosen(int row, int column, int item)
+void LedgerGridView::OnListChosen(int row, int column, int item)
 {
     if (!m_grid || !m_editor)
         return;
@@ -796,7 +796,7 @@ void TLedgerGridView::OnListChosen(int row, int column, int item)
     case kColAccount: {
         if (item < 0 || item >= static_cast<int>(m_listChoices.size()))
             return;
-        const TLedgerPaymentChoice choice = m_listChoices[static_cast<std::size_t>(item)];
+        const LedgerPaymentChoice choice = m_listChoices[static_cast<std::size_t>(item)];
         if (m_grid->IsEditing())
             m_grid->CancelCurrentEdit();
         Committed(m_editor->CommitAccount(row, choice.account, choice.card), row, column, 0);
@@ -808,7 +808,7 @@ void TLedgerGridView::OnListChosen(int row, int column, int item)
     }
 }
 
-void TLedgerGridView::Changed(int row, int column, double movedTo)
+void LedgerGridView::Changed(int row, int column, double movedTo)
 {
     m_source.RowsRefilled();
     if (m_grid && Rows().Count() > 0)

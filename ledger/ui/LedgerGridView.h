@@ -1,5 +1,5 @@
 #pragma once
-// The ledger grid on screen: THtmlGrid over a TLedgerGridSource. Turns the
+// The ledger grid on screen: HtmlGrid over a LedgerGridSource. Turns the
 // grid's key presses into ledger key decisions and carries out the cursor
 // moves, paints the ledger's decorations in the owner-draw hook, keeps the
 // source told of the cursor and the top row, sets the input-method hints per
@@ -30,24 +30,24 @@ namespace orza {
 
 class Help;
 class Prompts;
-class TLabelMenus;
+class LabelMenus;
 
 // ---- row look-ups of the window's cursor placements --------------------------
 
 // The first blank placeholder from the top: where the cursor waits in today's
 // month. 0 when there is none.
-int LedgerFirstBlankRow(const TLedgerRows& rows);
+int LedgerFirstBlankRow(const LedgerRows& rows);
 // The row that shows a day: its first entry, or else the row just above the
 // first entry after it; -1 when neither exists.
-int LedgerRowForDate(const TLedgerRows& rows, double day);
+int LedgerRowForDate(const LedgerRows& rows, double day);
 // The day of the month of the nearest dated row at or above `row`; 1 when
 // there is none.
-int LedgerProposedDay(const TLedgerRows& rows, int row);
+int LedgerProposedDay(const LedgerRows& rows, int row);
 
 // ---- Qt to ledger terms ---------------------------------------------------------
 
-TLedgerKey LedgerKeyOf(const QKeyEvent& event);
-TLedgerModifiers LedgerModifiersOf(Qt::KeyboardModifiers modifiers);
+LedgerKey LedgerKeyOf(const QKeyEvent& event);
+LedgerModifiers LedgerModifiersOf(Qt::KeyboardModifiers modifiers);
 // The input-method hints for a cell of the column, starting from the current
 // ones: typing digits in the date and money columns, kana in the shop and
 // description columns; the balance column leaves them as they are.
@@ -55,21 +55,21 @@ Qt::InputMethodHints LedgerInputHints(int column, Qt::InputMethodHints current);
 // Paints decorations over a cell; cell is the whole cell including its grid
 // lines on the right and bottom. Focus primitives are left out: the grid
 // draws its own focus rectangle.
-void PaintLedgerDrawOps(QPainter& painter, const QRect& cell, const std::vector<TLedgerDrawOp>& ops,
+void PaintLedgerDrawOps(QPainter& painter, const QRect& cell, const std::vector<LedgerDrawOp>& ops,
                         const QColor& gridLine);
 
-class TLedgerGridView : public QObject {
+class LedgerGridView : public QObject {
 public:
     // The grid shows the view's source from here on; the view must be
     // destroyed before the grid (it unhooks itself).
-    TLedgerGridView(TORZA_Book& book, THtmlGrid& grid);
-    ~TLedgerGridView() override;
-    TLedgerGridView(const TLedgerGridView&) = delete;
-    TLedgerGridView& operator=(const TLedgerGridView&) = delete;
+    LedgerGridView(TORZA_Book& book, HtmlGrid& grid);
+    ~LedgerGridView() override;
+    LedgerGridView(const LedgerGridView&) = delete;
+    LedgerGridView& operator=(const LedgerGridView&) = delete;
 
-    TLedgerGridSource& Source() { return m_source; }
-    const TLedgerRows& Rows() const { return m_source.Rows(); }
-    THtmlGrid* Grid() const { return m_grid.data(); }
+    LedgerGridSource& Source() { return m_source; }
+    const LedgerRows& Rows() const { return m_source.Rows(); }
+    HtmlGrid* Grid() const { return m_grid.data(); }
 
     // Refills from the month and keeps the cursor by the rows' rule; answers
     // the cursor row.
@@ -78,7 +78,7 @@ public:
     void Clear();
 
     // A cursor placement by the program: the row goes through
-    // TLedgerRows::SelectRow, and no veto applies.
+    // LedgerRows::SelectRow, and no veto applies.
     void Select(int row, int column);
     // -1 while the grid has no cursor.
     int CursorRow() const;
@@ -95,7 +95,7 @@ public:
     // ---- cell editing ---------------------------------------------------------
     // From here on the cells of the date, shop, description and amount
     // columns take an editor whose text goes to the book through
-    // TLedgerEditor; prompts shows its messages and asks its questions.
+    // LedgerEditor; prompts shows its messages and asks its questions.
     void EnableEditing(Prompts& prompts);
     bool EditingEnabled() const { return m_editor != nullptr; }
     // Opens the editor of a cell; false when the cell takes none.
@@ -106,7 +106,7 @@ public:
     bool Undo();
     // The label submenu of the popup comes from the window's label menus;
     // without them it lists the labels read-only.
-    void SetLabelMenus(TLabelMenus* menus) { m_labelMenus = menus; }
+    void SetLabelMenus(LabelMenus* menus) { m_labelMenus = menus; }
     // ---- row commands: each refills the rows and places the cursor ----
     bool InsertRow(int row);
     // Shift+Up / Shift+Down within the row's date.
@@ -120,7 +120,7 @@ public:
     bool ClearClassification(int row);
     // Carries out the edit decisions the view knows (the window's edit hook
     // hands them here); answers whether the key is consumed.
-    bool CarryEdit(const TLedgerKeyResult& decision, int row, int column);
+    bool CarryEdit(const LedgerKeyResult& decision, int row, int column);
     // The classification chooser's answer for a row: the entry takes the
     // classification, the cursor advances and the grid has the focus again.
     void CommitClassification(int row, int classificationId);
@@ -136,7 +136,7 @@ public:
     // ---- hooks --------------------------------------------------------------
     // A key decision the view does not carry out itself; answers whether the
     // key is consumed. Unset: the decision's own consumed flag holds.
-    using ActionHook = std::function<bool(const TLedgerKeyResult& decision, int row, int column)>;
+    using ActionHook = std::function<bool(const LedgerKeyResult& decision, int row, int column)>;
     // Month keys, the day memo, the withdrawal detail, the consistency check.
     void SetCommandHook(ActionHook hook) { m_commandHook = std::move(hook); }
     // Cell editing and the row commands: every key decision while a cell is
@@ -157,16 +157,16 @@ public:
     // The cell's rectangle on screen; empty when it is out of range.
     QRect CellOnScreen(int row, int column) const;
     // A double click (or a modified click) on a cell.
-    void SetMouseHook(std::function<void(TLedgerMouseAction, int row, int column)> hook)
+    void SetMouseHook(std::function<void(LedgerMouseAction, int row, int column)> hook)
     {
         m_mouseHook = std::move(hook);
     }
     // A clicked link; the credit popup is shown by the view itself.
-    void SetLinkHook(std::function<void(int row, int column, const TLedgerLink& link)> hook)
+    void SetLinkHook(std::function<void(int row, int column, const LedgerLink& link)> hook)
     {
         m_linkHook = std::move(hook);
     }
-    void SetPopupHook(std::function<void(TLedgerPopupCommand command, int row)> hook)
+    void SetPopupHook(std::function<void(LedgerPopupCommand command, int row)> hook)
     {
         m_popupHook = std::move(hook);
     }
@@ -174,7 +174,7 @@ public:
     void SetCursorHook(std::function<void(int row, int column)> hook) { m_cursorHook = std::move(hook); }
 
     // Whether a decision belongs to the edit hook.
-    static bool IsEditAction(TLedgerKeyAction action);
+    static bool IsEditAction(LedgerKeyAction action);
 
 protected:
     // Keys the grid carries out itself (Delete, Insert, Shift+Up/Down) are
@@ -183,7 +183,7 @@ protected:
 
 private:
     bool OnKey(QKeyEvent* event);
-    bool Carry(const TLedgerKeyResult& decision, int row, int column);
+    bool Carry(const LedgerKeyResult& decision, int row, int column);
     void OnDraw(QPainter& painter, const QRect& inner, int row, int column);
     void OnCursorChanged(int row, int column);
     void ApplyInputHints(int column);
@@ -191,9 +191,9 @@ private:
     bool OnCommit(int row, int column, const std::string& text);
     // Shows the rows again after a commit, places the cursor and raises the
     // balloon the commit asked for at the cell it was made in.
-    void Committed(const TCommitResult& result, int row, int column, double movedTo);
+    void Committed(const CommitResult& result, int row, int column, double movedTo);
     void Changed(int row, int column, double movedTo);
-    bool RowCommandDone(const TRowCommandResult& result);
+    bool RowCommandDone(const RowCommandResult& result);
     // Editing must end before a row command changes the rows.
     bool ReadyForRowCommand(int row);
     void OpenChooser(int row, int column);
@@ -204,27 +204,27 @@ private:
     void OnListChosen(int row, int column, int item);
 
     TORZA_Book& m_book;
-    QPointer<THtmlGrid> m_grid;
-    TLedgerGridSource m_source;
+    QPointer<HtmlGrid> m_grid;
+    LedgerGridSource m_source;
     QPointer<QMenu> m_popup;
     QPointer<QMenu> m_windowPopup;
     ActionHook m_commandHook;
     ActionHook m_editHook;
-    std::function<void(TLedgerMouseAction, int, int)> m_mouseHook;
-    std::function<void(int, int, const TLedgerLink&)> m_linkHook;
-    std::function<void(TLedgerPopupCommand, int)> m_popupHook;
+    std::function<void(LedgerMouseAction, int, int)> m_mouseHook;
+    std::function<void(int, int, const LedgerLink&)> m_linkHook;
+    std::function<void(LedgerPopupCommand, int)> m_popupHook;
     std::function<void(int, int)> m_cursorHook;
     std::function<void(double)> m_changeHook;
     ChooserHook m_chooserHook;
     CalculatorHook m_calculatorHook;
-    std::unique_ptr<TLedgerEditor> m_editor;
-    std::unique_ptr<TLedgerRowCommands> m_rowCommands;
+    std::unique_ptr<LedgerEditor> m_editor;
+    std::unique_ptr<LedgerRowCommands> m_rowCommands;
     Help* m_help = nullptr;
-    TLabelMenus* m_labelMenus = nullptr;
+    LabelMenus* m_labelMenus = nullptr;
     // The items of the drop-down list now filled, and for the account cell
     // what each stands for.
     std::vector<std::string> m_listItems;
-    std::vector<TLedgerPaymentChoice> m_listChoices;
+    std::vector<LedgerPaymentChoice> m_listChoices;
     int m_listWidth = 0;
     // The text of the key now being decided (a chooser shortcut).
     QString m_keyText;

@@ -3,7 +3,7 @@
 #include "books/BackupMaker.h"
 #include "books/ui/FrmBackupOption.h"
 #include "books/ui/FrmPassword.h"
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/text/Sjis.h"
 #include "ledger/LedgerGridSource.h"
 #include "ledger/MoneyTransferEntry.h"
@@ -95,23 +95,23 @@ constexpr std::array<const char*, 6> kSummaryHeaders{"日付",   "収入計",   
                                                      "前メモ", "日記見出し", "後メモ"};
 
 // Page help of the F1 key.
-int PageHelpContext(TMainPage page)
+int PageHelpContext(MainPage page)
 {
     switch (page) {
-    case TMainPage::Ledger:
+    case MainPage::Ledger:
         return 38;
-    case TMainPage::Classification:
+    case MainPage::Classification:
         return 42;
-    case TMainPage::Accounts:
+    case MainPage::Accounts:
         return 44;
-    case TMainPage::Cards:
+    case MainPage::Cards:
         return 46;
-    case TMainPage::AutoFill:
+    case MainPage::AutoFill:
         return 48;
-    case TMainPage::Holidays:
+    case MainPage::Holidays:
         return 50;
-    case TMainPage::Notice:
-    case TMainPage::Report:
+    case MainPage::Notice:
+    case MainPage::Report:
         return 2;
     }
     return 2;
@@ -132,7 +132,7 @@ QWidget* PlaceholderPage(const QString& name, QWidget* parent)
 
 // ---- construction --------------------------------------------------------------
 
-TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent)
+TfrmMain::TfrmMain(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -140,7 +140,7 @@ TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent)
     BuildLayout();
     BuildCommands();
     ConnectCommands();
-    ShowPage(TMainPage::Ledger);
+    ShowPage(MainPage::Ledger);
     // Until a book is shown these would act on nothing.
     for (const char* id : {"menuOpenKakeibo", "mnMakeBackup", "mnPasswordSetting", "mnPrint",
                            "menuCSVSave", "menuStartYear"})
@@ -171,7 +171,7 @@ void TfrmMain::BuildLayout()
     auto* classificationScroll = new QScrollArea(m_pages);
     classificationScroll->setWidgetResizable(true);
     classificationScroll->setFrameShape(QFrame::NoFrame);
-    m_classificationPage = new TClassificationPage(classificationScroll);
+    m_classificationPage = new ClassificationPage(classificationScroll);
     m_classificationPage->setObjectName(QStringLiteral("tabDiv"));
     m_classificationPage->SetHelp(m_services.help);
     classificationScroll->setWidget(m_classificationPage);
@@ -271,7 +271,7 @@ QWidget* TfrmMain::BuildLedgerPage()
     m_memoSplitter->setObjectName(QStringLiteral("SplitterCommonMemo"));
     // The grid gets its source (and its keys, drawing and popup) with the
     // book, in SetBook.
-    m_grid = new THtmlGrid(m_memoSplitter);
+    m_grid = new HtmlGrid(m_memoSplitter);
     m_grid->setObjectName(QStringLiteral("GridMain"));
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this] { LedgerColumnResized(); });
@@ -300,14 +300,14 @@ QWidget* TfrmMain::BuildLedgerPage()
     return page;
 }
 
-bool TfrmMain::CommandAvailable(const TCommand& command) const
+bool TfrmMain::CommandAvailable(const MainCommand& command) const
 {
     switch (command.feature) {
-    case TCommandFeature::BackupOptions:
+    case CommandFeature::BackupOptions:
         return m_services.backupSettings != nullptr;
-    case TCommandFeature::HomePage:
+    case CommandFeature::HomePage:
         return !m_services.homePageUrl.empty();
-    case TCommandFeature::Help:
+    case CommandFeature::Help:
         return m_services.help != nullptr;
     default:
         return FeatureBuilt(command.feature);
@@ -316,28 +316,28 @@ bool TfrmMain::CommandAvailable(const TCommand& command) const
 
 void TfrmMain::BuildCommands()
 {
-    for (TCommandMenu menu : {TCommandMenu::File, TCommandMenu::Edit, TCommandMenu::Function,
-                              TCommandMenu::Mode, TCommandMenu::Settings, TCommandMenu::Help}) {
+    for (CommandMenu menu : {CommandMenu::File, CommandMenu::Edit, CommandMenu::Function,
+                              CommandMenu::Mode, CommandMenu::Settings, CommandMenu::Help}) {
         QMenu* created = menuBar()->addMenu(Q(MenuCaption(menu)));
         m_menus[menu] = created;
     }
-    m_menus[TCommandMenu::Edit]->setObjectName(QStringLiteral("menuEdit"));
-    connect(m_menus[TCommandMenu::Edit], &QMenu::aboutToShow, this, [this] {
+    m_menus[CommandMenu::Edit]->setObjectName(QStringLiteral("menuEdit"));
+    connect(m_menus[CommandMenu::Edit], &QMenu::aboutToShow, this, [this] {
         if (m_view)
             UpdateRowCommands(m_view->CursorRow());
     });
-    m_menus[TCommandMenu::Function]->setObjectName(QStringLiteral("menuFunction"));
-    auto* chartMenu = new QMenu(Q(MenuCaption(TCommandMenu::ChartDrop)), this);
+    m_menus[CommandMenu::Function]->setObjectName(QStringLiteral("menuFunction"));
+    auto* chartMenu = new QMenu(Q(MenuCaption(CommandMenu::ChartDrop)), this);
     chartMenu->setObjectName(QStringLiteral("pmOpenChart"));
-    m_menus[TCommandMenu::ChartDrop] = chartMenu;
-    auto* helpMenu = new QMenu(Q(MenuCaption(TCommandMenu::HelpDrop)), this);
+    m_menus[CommandMenu::ChartDrop] = chartMenu;
+    auto* helpMenu = new QMenu(Q(MenuCaption(CommandMenu::HelpDrop)), this);
     helpMenu->setObjectName(QStringLiteral("pmnPopupHelp"));
-    m_menus[TCommandMenu::HelpDrop] = helpMenu;
+    m_menus[CommandMenu::HelpDrop] = helpMenu;
     m_gridPopup = new QMenu(this);
     m_gridPopup->setObjectName(QStringLiteral("popupGridMain"));
-    m_menus[TCommandMenu::GridPopup] = m_gridPopup;
+    m_menus[CommandMenu::GridPopup] = m_gridPopup;
 
-    for (const TCommand& command : MainCommands()) {
+    for (const MainCommand& command : MainCommands()) {
         auto* action = new QAction(Q(command.caption), this);
         action->setObjectName(Q(command.id));
         if (*command.shortcut)
@@ -347,13 +347,13 @@ void TfrmMain::BuildCommands()
         // Every command keeps its key wherever it is listed.
         addAction(action);
         switch (command.menu) {
-        case TCommandMenu::ToolbarOnly:
-        case TCommandMenu::Hidden:
+        case CommandMenu::ToolbarOnly:
+        case CommandMenu::Hidden:
             break;
         default:
             m_menus.at(command.menu)->addAction(action);
         }
-        if (*command.popup && command.menu != TCommandMenu::GridPopup)
+        if (*command.popup && command.menu != CommandMenu::GridPopup)
             m_gridPopup->addAction(action);
         if (*command.toolbar) {
             m_toolbar->addAction(action);
@@ -437,23 +437,23 @@ void TfrmMain::ConnectCommands()
         if (LabelMenusOnCursorRow())
             m_labelMenus->OpenEditor();
     });
-    Run("mnEditShopEntry", [this] { EditInputAssist(TSupportListKind::Shops); });
-    Run("mnEditCommentEntry", [this] { EditInputAssist(TSupportListKind::Descriptions); });
+    Run("mnEditShopEntry", [this] { EditInputAssist(SupportListKind::Shops); });
+    Run("mnEditCommentEntry", [this] { EditInputAssist(SupportListKind::Descriptions); });
     Run("mnUndo", [this] {
         if (m_view && OnLedgerPage())
             m_view->Undo();
     });
-    const std::array<std::pair<const char*, TMainPage>, 7> modes{{
-        {"mnModeInputKakeibo", TMainPage::Ledger},
-        {"mnModeReport", TMainPage::Report},
-        {"mnModeDivision", TMainPage::Classification},
-        {"mnModeBank", TMainPage::Accounts},
-        {"mnModeCredit", TMainPage::Cards},
-        {"mnModeAuto", TMainPage::AutoFill},
-        {"mnModeHoliday", TMainPage::Holidays},
+    const std::array<std::pair<const char*, MainPage>, 7> modes{{
+        {"mnModeInputKakeibo", MainPage::Ledger},
+        {"mnModeReport", MainPage::Report},
+        {"mnModeDivision", MainPage::Classification},
+        {"mnModeBank", MainPage::Accounts},
+        {"mnModeCredit", MainPage::Cards},
+        {"mnModeAuto", MainPage::AutoFill},
+        {"mnModeHoliday", MainPage::Holidays},
     }};
     for (const auto& [id, page] : modes) {
-        const TMainPage target = page;
+        const MainPage target = page;
         Run(id, [this, target] { ShowPage(target); });
     }
     Run("pmnResetGridColumnSize", [this] { ResetGridColumnSize(); });
@@ -466,8 +466,8 @@ void TfrmMain::ConnectCommands()
     });
     Run("menuHomePage", [this] { OpenHomePage(); });
     Run("menuAbout", [this, fire] { fire(OnAbout); });
-    for (const TCommand& command : MainCommands()) {
-        if (command.feature == TCommandFeature::Help && command.helpContext > 0) {
+    for (const MainCommand& command : MainCommands()) {
+        if (command.feature == CommandFeature::Help && command.helpContext > 0) {
             const int context = command.helpContext;
             Run(command.id, [this, context] { OpenHelp(context); });
         }
@@ -486,7 +486,7 @@ QAction* TfrmMain::Action(std::string_view commandId) const
 
 void TfrmMain::SetCommandEnabled(std::string_view id, bool enabled)
 {
-    const TCommand* command = FindCommand(id);
+    const MainCommand* command = FindCommand(id);
     if (QAction* action = Action(id))
         action->setEnabled(enabled && command && CommandAvailable(*command));
 }
@@ -524,7 +524,7 @@ void TfrmMain::SetBook(TORZA_Book& book, TfrmProgress* progress)
     // not the user's: the form keeps its size.
     m_fittingColumns = true;
     m_view.reset();
-    m_view = std::make_unique<TLedgerGridView>(book, *m_grid);
+    m_view = std::make_unique<LedgerGridView>(book, *m_grid);
     ConnectLedgerView();
     const bool restored = RestoreColumnWidths(book, *m_grid, "maingrid", kLedgerColumnNames);
     m_fittingColumns = false;
@@ -566,8 +566,8 @@ void TfrmMain::InitBookView()
 
     m_popupColumn = -1;
     m_pages->setEnabled(true);
-    m_menus.at(TCommandMenu::Edit)->setEnabled(true);
-    m_menus.at(TCommandMenu::Function)->setEnabled(true);
+    m_menus.at(CommandMenu::Edit)->setEnabled(true);
+    m_menus.at(CommandMenu::Function)->setEnabled(true);
     if (m_view)
         m_view->Clear();
 
@@ -661,40 +661,40 @@ void TfrmMain::ConnectLedgerView()
     m_view->SetLabelMenus(nullptr);
     m_labelMenus.reset();
     m_view->SetWindowPopupActions(m_gridPopup);
-    m_view->SetCommandHook([this](const TLedgerKeyResult& decision, int row, int column) {
+    m_view->SetCommandHook([this](const LedgerKeyResult& decision, int row, int column) {
         return LedgerCommand(decision, row, column);
     });
-    m_view->SetLinkHook([this](int row, int, const TLedgerLink& link) { LedgerLink(row, link); });
+    m_view->SetLinkHook([this](int row, int, const LedgerLink& link) { OnLedgerLink(row, link); });
     if (!m_book || m_book->ReadOnly())
         return;
     m_view->EnableEditing(*m_services.prompts);
     m_view->SetHelp(m_services.help);
-    m_labelMenus = std::make_unique<TLabelMenus>(*m_book, *m_services.prompts, m_services.help, this,
+    m_labelMenus = std::make_unique<LabelMenus>(*m_book, *m_services.prompts, m_services.help, this,
                                                  [this] { RefreshMonth(); });
     m_view->SetLabelMenus(m_labelMenus.get());
     m_view->SetChooserHook([this](int row, const QRect& cell, int currentId, const QString& typed) {
         ChooseClassification(row, cell, currentId, typed);
     });
     m_view->SetCalculatorHook([this](int row, int column, Amount value) { OpenCalculator(row, column, value); });
-    m_view->SetEditHook([this](const TLedgerKeyResult& decision, int row, int column) {
+    m_view->SetEditHook([this](const LedgerKeyResult& decision, int row, int column) {
         return m_view->CarryEdit(decision, row, column);
     });
-    m_view->SetMouseHook([this](TLedgerMouseAction action, int row, int column) {
-        if (action == TLedgerMouseAction::StartEdit || action == TLedgerMouseAction::EditWithList)
+    m_view->SetMouseHook([this](LedgerMouseAction action, int row, int column) {
+        if (action == LedgerMouseAction::StartEdit || action == LedgerMouseAction::EditWithList)
             m_view->StartEdit(row, column);
     });
-    m_view->SetPopupHook([this](TLedgerPopupCommand command, int row) {
+    m_view->SetPopupHook([this](LedgerPopupCommand command, int row) {
         switch (command) {
-        case TLedgerPopupCommand::DeleteRow:
+        case LedgerPopupCommand::DeleteRow:
             m_view->DeleteRow(row);
             break;
-        case TLedgerPopupCommand::CopyBelow:
+        case LedgerPopupCommand::CopyBelow:
             CopyRows();
             break;
-        case TLedgerPopupCommand::PasteHere:
+        case LedgerPopupCommand::PasteHere:
             m_view->Paste(row);
             break;
-        case TLedgerPopupCommand::InsertRow:
+        case LedgerPopupCommand::InsertRow:
             m_view->InsertRow(row);
             break;
         default:
@@ -711,18 +711,18 @@ void TfrmMain::ConnectLedgerView()
     });
 }
 
-bool TfrmMain::LedgerCommand(const TLedgerKeyResult& decision, int, int)
+bool TfrmMain::LedgerCommand(const LedgerKeyResult& decision, int, int)
 {
     switch (decision.action) {
-    case TLedgerKeyAction::PreviousMonth:
+    case LedgerKeyAction::PreviousMonth:
         PreviousMonth();
         return true;
-    case TLedgerKeyAction::NextMonth:
+    case LedgerKeyAction::NextMonth:
         NextMonth();
         return true;
-    case TLedgerKeyAction::DayMemo:
-    case TLedgerKeyAction::WithdrawalDetail:
-    case TLedgerKeyAction::ConsistencyCheck:
+    case LedgerKeyAction::DayMemo:
+    case LedgerKeyAction::WithdrawalDetail:
+    case LedgerKeyAction::ConsistencyCheck:
         statusBar()->showMessage(Q(kNotBuiltStatus));
         return true;
     default:
@@ -730,9 +730,9 @@ bool TfrmMain::LedgerCommand(const TLedgerKeyResult& decision, int, int)
     }
 }
 
-void TfrmMain::LedgerLink(int row, const TLedgerLink& link)
+void TfrmMain::OnLedgerLink(int row, const LedgerLink& link)
 {
-    using Kind = TLedgerLink::Kind;
+    using Kind = LedgerLink::Kind;
     switch (link.kind) {
     case Kind::UnmatchedBalance:
         // Stands in for the balance mismatch dialog.
@@ -820,7 +820,7 @@ void TfrmMain::MoveMoney()
     if (!m_book || m_book->ReadOnly() || !m_view || !OnLedgerPage())
         return;
     const int row = m_view->CursorRow();
-    if (!TMoneyTransferEntry::CanOpen(m_view->Rows(), row))
+    if (!MoneyTransferEntry::CanOpen(m_view->Rows(), row))
         return;
     TfrmMoveMoney dialog(*m_book, m_view->Source().Rows(), row, m_services.prompts, m_services.help, this);
     dialog.ChooseClassification = [this](QWidget* anchor, int currentId) {
@@ -873,7 +873,7 @@ void TfrmMain::UpdateRowCommands(int row)
 {
     if (!m_view || !m_view->EditingEnabled())
         return;
-    const TLedgerToolbarState state = LedgerToolbarState(m_view->Rows(), row, m_view->CanPaste());
+    const ToolbarState state = LedgerToolbarState(m_view->Rows(), row, m_view->CanPaste());
     SetCommandEnabled("menuDelete", state.deleteRow);
     SetCommandEnabled("menuInsert", state.insertRow);
     SetCommandEnabled("menuCopy", state.copy);
@@ -882,7 +882,7 @@ void TfrmMain::UpdateRowCommands(int row)
     SetCommandEnabled("tbDown", state.moveDown);
 }
 
-void TfrmMain::EditInputAssist(TSupportListKind kind)
+void TfrmMain::EditInputAssist(SupportListKind kind)
 {
     if (!m_book || m_book->ReadOnly())
         return;
@@ -910,7 +910,7 @@ void TfrmMain::GoToDate(double date, bool switchToLedger)
     else
         m_view->Select(row, std::max(m_grid->CurrentColumn(), 0));
     if (switchToLedger)
-        ShowPage(TMainPage::Ledger);
+        ShowPage(MainPage::Ledger);
     m_grid->viewport()->update();
 }
 
@@ -952,7 +952,7 @@ void TfrmMain::ShowEntry(const TORZA_Item* entry)
     if (ym != m_book->CurrentMonth())
         ShowMonth(ym.year, ym.month, false);
     SelectEntry(entry);
-    ShowPage(TMainPage::Ledger);
+    ShowPage(MainPage::Ledger);
     raise();
     activateWindow();
 }
@@ -1014,19 +1014,19 @@ void TfrmMain::JumpToDate()
 
 // ---- pages ---------------------------------------------------------------------
 
-void TfrmMain::ShowPage(TMainPage page)
+void TfrmMain::ShowPage(MainPage page)
 {
     m_pages->setCurrentIndex(static_cast<int>(page));
 }
 
-TMainPage TfrmMain::CurrentPage() const
+MainPage TfrmMain::CurrentPage() const
 {
-    return static_cast<TMainPage>(std::max(m_pages->currentIndex(), 0));
+    return static_cast<MainPage>(std::max(m_pages->currentIndex(), 0));
 }
 
 bool TfrmMain::OnLedgerPage() const
 {
-    return CurrentPage() == TMainPage::Ledger;
+    return CurrentPage() == MainPage::Ledger;
 }
 
 void TfrmMain::PageChanged()
@@ -1034,17 +1034,17 @@ void TfrmMain::PageChanged()
     // Adding the pages already switches them; the menus come later.
     if (m_menus.empty() || !m_grid)
         return;
-    const TMainPage page = CurrentPage();
-    if (page == TMainPage::Notice)
+    const MainPage page = CurrentPage();
+    if (page == MainPage::Notice)
         m_noticesOpened = true;
-    const bool ledger = page == TMainPage::Ledger;
-    m_menus.at(TCommandMenu::Edit)->setEnabled(ledger);
-    m_menus.at(TCommandMenu::Function)->setEnabled(ledger);
+    const bool ledger = page == MainPage::Ledger;
+    m_menus.at(CommandMenu::Edit)->setEnabled(ledger);
+    m_menus.at(CommandMenu::Function)->setEnabled(ledger);
     if (ledger)
         m_grid->setFocus();
-    if (page == TMainPage::Classification)
+    if (page == MainPage::Classification)
         m_classificationPage->Dock();
-    if (page == TMainPage::Accounts && m_book)
+    if (page == MainPage::Accounts && m_book)
         m_balanceCaption->setText(Q(BalanceCaption(*m_book)));
     statusBar()->showMessage(Q(kPageStatusTip));
 }
@@ -1136,11 +1136,11 @@ void TfrmMain::MakeBackup()
     StoreCommonMemo();
     if (m_book->Save(true) == Mr::Cancel)
         return;
-    TORZA_BookServices services = m_book->Services();
+    BookServices services = m_book->Services();
     if (!services.prompts)
         services.prompts = m_services.prompts;
-    const TBackupSettings settings =
-        m_services.backupSettings ? *m_services.backupSettings : TBackupSettings{};
+    const BackupConfig settings =
+        m_services.backupSettings ? *m_services.backupSettings : BackupConfig{};
     MakeBookBackup(*m_book, false, m_services.autoBackupFolder, settings, services);
 }
 
@@ -1281,9 +1281,9 @@ void TfrmMain::changeEvent(QEvent* event)
 
 // ---- the factory ---------------------------------------------------------------
 
-TBookWindowFactory MainWindowFactory(TMainWindowHost host)
+BookWindowFactory MainWindowFactory(MainWindowHost host)
 {
-    return [host](TORZA_Book& book, std::function<void(TBookWindow*)> onClosed) -> TBookWindow* {
+    return [host](TORZA_Book& book, std::function<void(BookWindow*)> onClosed) -> BookWindow* {
         auto* window = new TfrmMain(host.services);
         window->OnOpenBook = host.openBook;
         window->OnAbout = host.about;

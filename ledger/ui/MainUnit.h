@@ -3,8 +3,8 @@
 // pages of the book's settings, the menus, toolbar and keys of every
 // command, and the close sequence with the save question.
 
-#include "books/OrzaBooks.h" // TORZA_CardReaderSettings
-#include "books/ui/BookWindow.h"
+#include "books/OrzaBooks.h" // CardReaderSettings
+#include "books/BookWindow.h"
 #include "core/Amount.h"
 #include "core/YearMonth.h"
 #include "ledger/CommandTable.h"
@@ -35,26 +35,26 @@ namespace orza {
 class Help;
 class Prompts;
 class SettingsStore;
-class THtmlGrid;
-class TClassificationPage;
-class TLabelMenus;
+class HtmlGrid;
+class ClassificationPage;
+class LabelMenus;
 class TfrmCalc;
-class TLedgerGridView;
+class LedgerGridView;
 class TORZA_Book;
 class TfrmProgress;
-enum class TSupportListKind;
-struct TLedgerKeyResult;
-struct TLedgerLink;
-struct TBackupSettings;
+enum class SupportListKind;
+struct LedgerKeyResult;
+struct LedgerLink;
+struct BackupConfig;
 
 // What the window reaches outside the book.
-struct TMainWindowServices {
+struct MainWindowServices {
     Prompts* prompts = nullptr;          // required
     Help* help = nullptr;                // may be null: help commands do nothing
     SettingsStore* settings = nullptr;   // the per-user settings (older column widths); may be null
     // The backup settings the program keeps for the run; null leaves the
     // automatic-backup settings command disabled.
-    TBackupSettings* backupSettings = nullptr;
+    BackupConfig* backupSettings = nullptr;
     std::string autoBackupFolder;        // where a manual backup's folder question starts
     std::string homePageUrl;             // empty: the home-page command is disabled
     // Whether Ctrl is held while a book is set (maintenance mode); the
@@ -63,13 +63,13 @@ struct TMainWindowServices {
 };
 
 // Page order of pnlTop.
-enum class TMainPage { Notice, Ledger, Report, Classification, Accounts, Cards, AutoFill, Holidays };
+enum class MainPage { Notice, Ledger, Report, Classification, Accounts, Cards, AutoFill, Holidays };
 
-class TfrmMain final : public QMainWindow, public TBookWindow {
+class TfrmMain final : public QMainWindow, public BookWindow {
     Q_OBJECT
 
 public:
-    explicit TfrmMain(TMainWindowServices services, QWidget* parent = nullptr);
+    explicit TfrmMain(MainWindowServices services, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // ---- host events; each may be left unset ----
@@ -79,7 +79,7 @@ public:
     std::function<void()> OnOpenBackupFolder;
 
     // Handed in before SetBook and read back after the window closed.
-    TORZA_CardReaderSettings& ExternalReaders() { return m_readers; }
+    CardReaderSettings& ExternalReaders() { return m_readers; }
     bool RestoreRequested() const { return m_restoreRequested; }
     bool ChangeDataFolderRequested() const { return m_changeDataFolderRequested; }
     bool NoticesOpened() const { return m_noticesOpened; }
@@ -100,20 +100,20 @@ public:
     void NextMonth();
     // Opens the jump dialog (modal).
     void JumpToDate();
-    void ShowPage(TMainPage page);
-    TMainPage CurrentPage() const;
+    void ShowPage(MainPage page);
+    MainPage CurrentPage() const;
 
-    // ---- TBookWindow ----
+    // ---- BookWindow ----
     QWidget* Widget() override { return this; }
     TORZA_Book* Book() const override { return m_book; }
     bool RequestClose() override;
 
     // ---- parts of the window, for the program's other windows and tests ----
     QAction* Action(std::string_view commandId) const;
-    THtmlGrid* GridMain() const { return m_grid; }
+    HtmlGrid* GridMain() const { return m_grid; }
     // The ledger grid's rows and hooks; null before SetBook. Cell editing
-    // hooks in here (TLedgerGridView::SetEditHook).
-    TLedgerGridView* LedgerView() const { return m_view.get(); }
+    // hooks in here (LedgerGridView::SetEditHook).
+    LedgerGridView* LedgerView() const { return m_view.get(); }
     int CursorRow() const;
     QTabWidget* Pages() const { return m_pages; }
     QLabel* DatePanel() const { return m_datePanel; }
@@ -134,7 +134,7 @@ private:
     QWidget* BuildLedgerPage();
     void BuildCommands();
     void ConnectCommands();
-    bool CommandAvailable(const TCommand& command) const;
+    bool CommandAvailable(const MainCommand& command) const;
     void SetCommandEnabled(std::string_view id, bool enabled);
     void Run(std::string_view id, const std::function<void()>& handler);
 
@@ -143,13 +143,13 @@ private:
     void Maintenance(const std::string& text);
     void PlaceCursor(int row, bool scrollToBottom);
     void ConnectLedgerView();
-    bool LedgerCommand(const TLedgerKeyResult& decision, int row, int column);
-    void LedgerLink(int row, const TLedgerLink& link);
+    bool LedgerCommand(const LedgerKeyResult& decision, int row, int column);
+    void OnLedgerLink(int row, const LedgerLink& link);
     void UpdateMonthButtons();
     // Row commands of the Edit menu, the toolbar and the grid popup.
     void CopyRows();
     void UpdateRowCommands(int row);
-    void EditInputAssist(TSupportListKind kind);
+    void EditInputAssist(SupportListKind kind);
     // The label commands of the Edit menu act on the cursor row's entry.
     bool LabelMenusOnCursorRow();
     // A key on the classification column: the chooser under the cell.
@@ -181,9 +181,9 @@ private:
     bool CloseQuery();
     void CloseBookView();
 
-    TMainWindowServices m_services;
+    MainWindowServices m_services;
     TORZA_Book* m_book = nullptr;
-    TORZA_CardReaderSettings m_readers;
+    CardReaderSettings m_readers;
     bool m_maintenance = false;
     bool m_restoreRequested = false;
     bool m_changeDataFolderRequested = false;
@@ -196,7 +196,7 @@ private:
     int m_classificationChoice = -1;
 
     std::map<std::string, QAction*, std::less<>> m_actions;
-    std::map<TCommandMenu, QMenu*> m_menus;
+    std::map<CommandMenu, QMenu*> m_menus;
 
     QTabWidget* m_pages = nullptr;
     QSplitter* m_leftSplitter = nullptr;
@@ -208,10 +208,10 @@ private:
     QLabel* m_datePanel = nullptr;
     QLabel* m_infoPanel = nullptr;
     QSplitter* m_memoSplitter = nullptr;
-    THtmlGrid* m_grid = nullptr;
-    std::unique_ptr<TLedgerGridView> m_view;
-    std::unique_ptr<TLabelMenus> m_labelMenus;
-    TClassificationPage* m_classificationPage = nullptr;
+    HtmlGrid* m_grid = nullptr;
+    std::unique_ptr<LedgerGridView> m_view;
+    std::unique_ptr<LabelMenus> m_labelMenus;
+    ClassificationPage* m_classificationPage = nullptr;
     QPointer<TfrmCalc> m_calculator;
     int m_calculatorRow = 0;
     int m_calculatorColumn = 0;
@@ -223,12 +223,12 @@ private:
 
 // The window factory the book selection window uses: a TfrmMain per opened
 // book with these services and host events, shown at once.
-struct TMainWindowHost {
-    TMainWindowServices services;
+struct MainWindowHost {
+    MainWindowServices services;
     std::function<void()> openBook;
     std::function<void()> about;
     std::function<void()> openBackupFolder;
 };
-TBookWindowFactory MainWindowFactory(TMainWindowHost host);
+BookWindowFactory MainWindowFactory(MainWindowHost host);
 
 } // namespace orza

@@ -1,6 +1,6 @@
 #include "ledger/ui/SizeMemory.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/SizeRecorder.h"
 
 #include <QGuiApplication>
@@ -43,7 +43,7 @@ int ColumnCount(const QTableView& view)
 
 bool StoreWindowSize(TORZA_Book& book, const QWidget& window, std::string_view key)
 {
-    TWindowBounds bounds;
+    WindowBounds bounds;
     bounds.maximized = window.isMaximized();
     // pos() is the outer corner, size() the inner size; move() and resize()
     // take them back the same way. A maximized window keeps its normal
@@ -66,7 +66,7 @@ bool StoreWindowSize(TORZA_Book& book, const QWidget& window, std::string_view k
 
 bool RestoreWindowSize(TORZA_Book& book, QWidget& window, std::string_view key)
 {
-    TWindowBounds bounds{window.y(), window.x(), window.width(), window.height(), false};
+    WindowBounds bounds{window.y(), window.x(), window.width(), window.height(), false};
     if (!TORZA_SizeRecorder(book).RestoreWindow(bounds, key))
         return false;
 

@@ -6,9 +6,9 @@
 
 namespace orza {
 
-TDialogButtons MakeOkCancelRow(QDialog& dialog, const QString& okCaption)
+DialogButtons MakeOkCancelRow(QDialog& dialog, const QString& okCaption)
 {
-    TDialogButtons buttons;
+    DialogButtons buttons;
     buttons.ok = new QPushButton(okCaption, &dialog);
     buttons.ok->setObjectName(QStringLiteral("btnOK"));
     buttons.ok->setDefault(true);

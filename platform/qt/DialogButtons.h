@@ -7,7 +7,7 @@ class QString;
 
 namespace orza {
 
-struct TDialogButtons {
+struct DialogButtons {
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
     QBoxLayout* row = nullptr;
@@ -15,6 +15,6 @@ struct TDialogButtons {
 
 // The OK and "キャンセル" buttons of a dialog (btnOK, the default button,
 // accepts; btnCancel rejects) right-aligned in a row for the dialog's layout.
-TDialogButtons MakeOkCancelRow(QDialog& dialog, const QString& okCaption);
+DialogButtons MakeOkCancelRow(QDialog& dialog, const QString& okCaption);
 
 } // namespace orza

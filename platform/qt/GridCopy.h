@@ -2,7 +2,7 @@
 // Lets any Qt item model be copied with CopyGridToClipboard: the horizontal
 // header becomes the fixed first row.
 
-#include "books/GridText.h"
+#include "platform/GridText.h"
 
 class QAbstractItemModel;
 

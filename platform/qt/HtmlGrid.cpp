@@ -34,9 +34,9 @@ QString ToQString(const std::string& text)
 // Refuses, for cursor moves that are not the program's own, any cell the
 // source vetoes. Both the current index and the selection go through here,
 // so mouse, keys and Qt's internal moves are all covered.
-class THtmlGridSelectionModel final : public QItemSelectionModel {
+class HtmlGridSelectionModel final : public QItemSelectionModel {
 public:
-    THtmlGridSelectionModel(QAbstractItemModel* model, THtmlGrid& grid) : QItemSelectionModel(model, &grid), m_grid(grid)
+    HtmlGridSelectionModel(QAbstractItemModel* model, HtmlGrid& grid) : QItemSelectionModel(model, &grid), m_grid(grid)
     {
     }
 
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    THtmlGrid& m_grid;
+    HtmlGrid& m_grid;
 };
 
 QString FormatHint(const QString& hint, int pointSize)
@@ -79,21 +79,21 @@ QString FormatHint(const QString& hint, int pointSize)
 
 } // namespace
 
-THtmlGrid::THtmlGrid(QWidget* parent)
+HtmlGrid::HtmlGrid(QWidget* parent)
     : QTableView(parent),
-      m_cache(std::make_unique<THtmlTextCache>()),
+      m_cache(std::make_unique<HtmlTextCache>()),
       m_gridLineColour(0xC0, 0xC0, 0xC0),
       m_linkColour(0x00, 0x00, 0xFF)
 {
-    m_model = new THtmlGridModel(this);
+    m_model = new HtmlGridModel(this);
     setModel(m_model);
     QItemSelectionModel* stock = selectionModel();
-    setSelectionModel(new THtmlGridSelectionModel(m_model, *this));
+    setSelectionModel(new HtmlGridSelectionModel(m_model, *this));
     delete stock;
 
-    m_delegate = new THtmlGridDelegate(*this);
+    m_delegate = new HtmlGridDelegate(*this);
     setItemDelegate(m_delegate);
-    m_header = new THtmlGridHeader(*this);
+    m_header = new HtmlGridHeader(*this);
     setHorizontalHeader(m_header);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
@@ -128,7 +128,7 @@ THtmlGrid::THtmlGrid(QWidget* parent)
             [this](const QModelIndex&, int first, int last) { ApplyColumnWidths(first, last); });
 }
 
-THtmlGrid::~THtmlGrid()
+HtmlGrid::~HtmlGrid()
 {
     // The editor and the delegate are torn down after this body; nothing of
     // theirs may call back into a half-destroyed grid or into the source.
@@ -136,7 +136,7 @@ THtmlGrid::~THtmlGrid()
     m_editor = nullptr;
 }
 
-void THtmlGrid::SetSource(TGridSource* source)
+void HtmlGrid::SetSource(GridSource* source)
 {
     if (IsEditing())
         CancelCurrentEdit();
@@ -145,79 +145,79 @@ void THtmlGrid::SetSource(TGridSource* source)
     ApplyColumnWidths();
 }
 
-TGridSource* THtmlGrid::Source() const
+GridSource* HtmlGrid::Source() const
 {
     return m_model->Source();
 }
 
-THtmlTextCache& THtmlGrid::TextCache() const
+HtmlTextCache& HtmlGrid::TextCache() const
 {
     return *m_cache;
 }
 
 // --- appearance -------------------------------------------------------------
 
-void THtmlGrid::SetRowHeight(int pixels)
+void HtmlGrid::SetRowHeight(int pixels)
 {
     verticalHeader()->setDefaultSectionSize(std::max(1, pixels));
 }
 
-void THtmlGrid::SetHeaderHeight(int pixels)
+void HtmlGrid::SetHeaderHeight(int pixels)
 {
     m_header->SetHeight(pixels);
     updateGeometries();
 }
 
-void THtmlGrid::SetGridLineColour(const QColor& colour)
+void HtmlGrid::SetGridLineColour(const QColor& colour)
 {
     m_gridLineColour = colour;
     viewport()->update();
     m_header->viewport()->update();
 }
 
-void THtmlGrid::SetHeaderColour(const QColor& colour)
+void HtmlGrid::SetHeaderColour(const QColor& colour)
 {
     m_headerColour = colour;
     m_header->viewport()->update();
 }
 
-void THtmlGrid::SetSelectionColours(const QColor& background, const QColor& text)
+void HtmlGrid::SetSelectionColours(const QColor& background, const QColor& text)
 {
     m_selectionBackground = background;
     m_selectionText = text;
     viewport()->update();
 }
 
-QColor THtmlGrid::SelectionBackground() const
+QColor HtmlGrid::SelectionBackground() const
 {
     return m_selectionBackground.isValid() ? m_selectionBackground : palette().color(QPalette::Highlight);
 }
 
-QColor THtmlGrid::SelectionText() const
+QColor HtmlGrid::SelectionText() const
 {
     return m_selectionText.isValid() ? m_selectionText : palette().color(QPalette::HighlightedText);
 }
 
-void THtmlGrid::SetLinkColour(const QColor& colour)
+void HtmlGrid::SetLinkColour(const QColor& colour)
 {
     m_linkColour = colour;
     viewport()->update();
 }
 
-void THtmlGrid::SetBoldCurrentCell(bool bold)
+void HtmlGrid::SetBoldCurrentCell(bool bold)
 {
     m_boldCurrent = bold;
     viewport()->update();
 }
 
-void THtmlGrid::ApplyColumnWidths()
+void HtmlGrid::ApplyColumnWidths()
 {
     ApplyColumnWidths(0, m_model->columnCount() - 1);
 }
 
-void THtmlGrid::ApplyColumnWidths(int first, int last)
+void HtmlGrid::ApplyColumnWidths(int first, int last)
 {
-    const TGridSource* source = Source();
+    const GridSource* source = Source();
     if (!source)
         return;
     for (int column = first; column <= last; ++column)
@@ -227,25 +227,25 @@ void THtmlGrid::ApplyColumnWidths(int first, int last)
 
 // --- cursor -------------------------------------------------------------------
 
-bool THtmlGrid::AllowsCursorAt(const QModelIndex& index) const
+bool HtmlGrid::AllowsCursorAt(const QModelIndex& index) const
 {
     if (m_bypassVeto || !index.isValid())
         return true;
-    const TGridSource* source = Source();
+    const GridSource* source = Source();
     return !source || source->CanSelect(index.row(), index.column());
 }
 
-int THtmlGrid::CurrentRow() const
+int HtmlGrid::CurrentRow() const
 {
     return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
-int THtmlGrid::CurrentColumn() const
+int HtmlGrid::CurrentColumn() const
 {
     return currentIndex().isValid() ? currentIndex().column() : -1;
 }
 
-bool THtmlGrid::SetCurrentCell(int row, int column, bool honourVeto)
+bool HtmlGrid::SetCurrentCell(int row, int column, bool honourVeto)
 {
     const QModelIndex index = m_model->index(row, column);
     if (!index.isValid())
@@ -260,35 +260,35 @@ bool THtmlGrid::SetCurrentCell(int row, int column, bool honourVeto)
     return true;
 }
 
-int THtmlGrid::TopRow() const
+int HtmlGrid::TopRow() const
 {
     return rowAt(0);
 }
 
-void THtmlGrid::SetTopRow(int row)
+void HtmlGrid::SetTopRow(int row)
 {
     verticalScrollBar()->setValue(row);
 }
 
-int THtmlGrid::VisibleRowCount() const
+int HtmlGrid::VisibleRowCount() const
 {
     const int height = verticalHeader()->defaultSectionSize();
     return height > 0 ? viewport()->height() / height : 0;
 }
 
-QRect THtmlGrid::CellRect(int row, int column) const
+QRect HtmlGrid::CellRect(int row, int column) const
 {
     return visualRect(m_model->index(row, column));
 }
 
-void THtmlGrid::UpdateCell(int row, int column)
+void HtmlGrid::UpdateCell(int row, int column)
 {
     const QModelIndex index = m_model->index(row, column);
     if (index.isValid())
         update(index);
 }
 
-void THtmlGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+void HtmlGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
     if (!IsEditing() && (current.row() != m_dropRow || current.column() != m_dropColumn))
@@ -297,7 +297,7 @@ void THtmlGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
                             previous.isValid() ? previous.row() : -1, previous.isValid() ? previous.column() : -1);
 }
 
-void THtmlGrid::MoveCursorBy(CursorAction action, Qt::KeyboardModifiers modifiers)
+void HtmlGrid::MoveCursorBy(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex next = moveCursor(action, modifiers);
     if (next.isValid() && next != currentIndex()) {
@@ -306,7 +306,7 @@ void THtmlGrid::MoveCursorBy(CursorAction action, Qt::KeyboardModifiers modifier
     }
 }
 
-void THtmlGrid::scrollContentsBy(int dx, int dy)
+void HtmlGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
     if (dy != 0) {
@@ -318,7 +318,7 @@ void THtmlGrid::scrollContentsBy(int dx, int dy)
     }
 }
 
-void THtmlGrid::wheelEvent(QWheelEvent* event)
+void HtmlGrid::wheelEvent(QWheelEvent* event)
 {
     const int delta = event->angleDelta().y();
     if (delta == 0) {
@@ -337,7 +337,7 @@ void THtmlGrid::wheelEvent(QWheelEvent* event)
 
 // --- keys -----------------------------------------------------------------------
 
-void THtmlGrid::keyPressEvent(QKeyEvent* event)
+void HtmlGrid::keyPressEvent(QKeyEvent* event)
 {
     // A key the editor left alone comes here too; the hook has seen it.
     const bool fromEditor = m_editor && m_editor->hasFocus();
@@ -354,7 +354,7 @@ void THtmlGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-bool THtmlGrid::HandleGridKey(QKeyEvent& event)
+bool HtmlGrid::HandleGridKey(QKeyEvent& event)
 {
     const QModelIndex current = currentIndex();
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
@@ -372,7 +372,7 @@ bool THtmlGrid::HandleGridKey(QKeyEvent& event)
         return false;
     case Qt::Key_Space:
         if (current.isValid() && modifiers == Qt::NoModifier && Source()) {
-            const TGridCell cell = Source()->Cell(current.row(), current.column());
+            const GridCell cell = Source()->Cell(current.row(), current.column());
             if (cell.check >= 0) {
                 Source()->CheckClicked(current.row(), current.column(), cell.check == 0);
                 UpdateCell(current.row(), current.column());
@@ -393,14 +393,14 @@ bool THtmlGrid::HandleGridKey(QKeyEvent& event)
     return false;
 }
 
-void THtmlGrid::keyboardSearch(const QString&)
+void HtmlGrid::keyboardSearch(const QString&)
 {
     // Typing edits the cell; it never jumps to a row by its text.
 }
 
 // --- editing ----------------------------------------------------------------------
 
-bool THtmlGrid::StartEdit(int row, int column)
+bool HtmlGrid::StartEdit(int row, int column)
 {
     if (IsEditing())
         return m_editRow == row && m_editColumn == column;
@@ -409,7 +409,7 @@ bool THtmlGrid::StartEdit(int row, int column)
     return edit(currentIndex(), AllEditTriggers, nullptr) && IsEditing();
 }
 
-bool THtmlGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+bool HtmlGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     const bool opens = trigger == AllEditTriggers || (editTriggers() & trigger);
     if (opens && !IsEditing() && index.isValid()) {
@@ -429,9 +429,9 @@ bool THtmlGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     return result;
 }
 
-QWidget* THtmlGrid::CreateEditor(QWidget* parent, const QModelIndex& index)
+QWidget* HtmlGrid::CreateEditor(QWidget* parent, const QModelIndex& index)
 {
-    TGridSource* source = Source();
+    GridSource* source = Source();
     if (!source || IsEditing() || !source->BeginEdit(index.row(), index.column()))
         return nullptr;
     auto* editor = new QLineEdit(parent);
@@ -448,12 +448,12 @@ QWidget* THtmlGrid::CreateEditor(QWidget* parent, const QModelIndex& index)
     return editor;
 }
 
-QString THtmlGrid::EditorText() const
+QString HtmlGrid::EditorText() const
 {
     return m_editor ? m_editor->text() : QString();
 }
 
-void THtmlGrid::SetEditorText(const QString& text)
+void HtmlGrid::SetEditorText(const QString& text)
 {
     if (!m_editor)
         return;
@@ -461,7 +461,7 @@ void THtmlGrid::SetEditorText(const QString& text)
     m_editor->end(false);
 }
 
-QWidget* THtmlGrid::TakeEditor()
+QWidget* HtmlGrid::TakeEditor()
 {
     QWidget* editor = m_editor.data();
     m_editor = nullptr;
@@ -469,7 +469,7 @@ QWidget* THtmlGrid::TakeEditor()
     return editor;
 }
 
-bool THtmlGrid::CommitCurrentEdit()
+bool HtmlGrid::CommitCurrentEdit()
 {
     if (!m_editor)
         return false;
@@ -480,34 +480,34 @@ bool THtmlGrid::CommitCurrentEdit()
     // does (a message box, a refill, moving the cursor) meets a closed editor
     // and cannot end this edit a second time.
     QTableView::closeEditor(TakeEditor(), QAbstractItemDelegate::NoHint);
-    TGridSource* source = Source();
+    GridSource* source = Source();
     const bool accepted = source && source->CommitEdit(row, column, text);
     UpdateCell(row, column);
     emit editFinished(row, column, true, accepted);
     return accepted;
 }
 
-void THtmlGrid::CancelCurrentEdit()
+void HtmlGrid::CancelCurrentEdit()
 {
     if (!m_editor)
         return;
     const int row = m_editRow;
     const int column = m_editColumn;
     QTableView::closeEditor(TakeEditor(), QAbstractItemDelegate::RevertModelCache);
-    if (TGridSource* source = Source())
+    if (GridSource* source = Source())
         source->CancelEdit(row, column);
     UpdateCell(row, column);
     emit editFinished(row, column, false, false);
 }
 
-void THtmlGrid::commitData(QWidget* editor)
+void HtmlGrid::commitData(QWidget* editor)
 {
     // Qt asks for this when the cursor leaves a cell that is being edited.
     if (editor && editor == m_editor)
         CommitCurrentEdit();
 }
 
-void THtmlGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+void HtmlGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Closed by Qt without a commit first: the edit is abandoned.
     if (editor && editor == m_editor) {
@@ -517,7 +517,7 @@ void THtmlGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     QTableView::closeEditor(editor, hint);
 }
 
-bool THtmlGrid::EditorEvent(QObject* object, QEvent* event)
+bool HtmlGrid::EditorEvent(QObject* object, QEvent* event)
 {
     if (!m_editor || object != m_editor)
         return false;
@@ -542,7 +542,7 @@ bool THtmlGrid::EditorEvent(QObject* object, QEvent* event)
     }
 }
 
-bool THtmlGrid::HandleEditorKey(QKeyEvent& event)
+bool HtmlGrid::HandleEditorKey(QKeyEvent& event)
 {
     switch (event.key()) {
     case Qt::Key_Return:
@@ -585,7 +585,7 @@ bool THtmlGrid::HandleEditorKey(QKeyEvent& event)
 
 // --- drop-down list ---------------------------------------------------------------
 
-void THtmlGrid::ShowDropDown(int row, int column, const std::vector<std::string>& items, int width)
+void HtmlGrid::ShowDropDown(int row, int column, const std::vector<std::string>& items, int width)
 {
     const QModelIndex index = m_model->index(row, column);
     m_dropDown->clear();
@@ -612,29 +612,29 @@ void THtmlGrid::ShowDropDown(int row, int column, const std::vector<std::string>
     m_dropDown->show();
 }
 
-void THtmlGrid::HideDropDown()
+void HtmlGrid::HideDropDown()
 {
     if (m_dropDown && m_dropDown->isVisible())
         m_dropDown->hide();
 }
 
-bool THtmlGrid::IsDropDownVisible() const
+bool HtmlGrid::IsDropDownVisible() const
 {
     return m_dropDown->isVisible();
 }
 
-int THtmlGrid::DropDownCount() const
+int HtmlGrid::DropDownCount() const
 {
     return m_dropDown->count();
 }
 
-int THtmlGrid::DropDownCurrent() const
+int HtmlGrid::DropDownCurrent() const
 {
     const QList<QListWidgetItem*> selected = m_dropDown->selectedItems();
     return selected.isEmpty() ? -1 : m_dropDown->row(selected.front());
 }
 
-void THtmlGrid::SetDropDownCurrent(int item)
+void HtmlGrid::SetDropDownCurrent(int item)
 {
     if (item < 0 || item >= m_dropDown->count()) {
         m_dropDown->clearSelection();
@@ -645,7 +645,7 @@ void THtmlGrid::SetDropDownCurrent(int item)
     m_dropDown->scrollToItem(m_dropDown->item(item));
 }
 
-void THtmlGrid::SetDropDownTopItem(int item)
+void HtmlGrid::SetDropDownTopItem(int item)
 {
     if (item >= 0 && item < m_dropDown->count())
         m_dropDown->scrollToItem(m_dropDown->item(item), QAbstractItemView::PositionAtTop);
@@ -653,14 +653,14 @@ void THtmlGrid::SetDropDownTopItem(int item)
         m_dropDown->scrollToBottom();
 }
 
-void THtmlGrid::SetDropDownColour(const QColor& colour)
+void HtmlGrid::SetDropDownColour(const QColor& colour)
 {
     QPalette palette = m_dropDown->palette();
     palette.setColor(QPalette::Base, colour);
     m_dropDown->setPalette(palette);
 }
 
-void THtmlGrid::MoveDropDownSelection(int step)
+void HtmlGrid::MoveDropDownSelection(int step)
 {
     const int count = m_dropDown->count();
     if (count == 0)
@@ -675,7 +675,7 @@ void THtmlGrid::MoveDropDownSelection(int step)
     SetDropDownCurrent(std::clamp(current + step, 0, count - 1));
 }
 
-void THtmlGrid::ChooseDropDownItem(int item)
+void HtmlGrid::ChooseDropDownItem(int item)
 {
     if (item < 0 || item >= m_dropDown->count())
         return;
@@ -689,15 +689,15 @@ void THtmlGrid::ChooseDropDownItem(int item)
 
 // --- mouse, links and hints ----------------------------------------------------------
 
-std::string THtmlGrid::LinkAt(QPoint position) const
+std::string HtmlGrid::LinkAt(QPoint position) const
 {
     const QModelIndex index = indexAt(position);
     return index.isValid() ? m_delegate->LinkAt(index, visualRect(index), position) : std::string();
 }
 
-QString THtmlGrid::HintAt(QPoint position) const
+QString HtmlGrid::HintAt(QPoint position) const
 {
-    const TGridSource* source = Source();
+    const GridSource* source = Source();
     const QModelIndex index = indexAt(position);
     if (!source || !index.isValid())
         return {};
@@ -707,14 +707,14 @@ QString THtmlGrid::HintAt(QPoint position) const
     return ToQString(source->Cell(index.row(), index.column()).hint);
 }
 
-bool THtmlGrid::OnCheckBox(const QModelIndex& index, QPoint position) const
+bool HtmlGrid::OnCheckBox(const QModelIndex& index, QPoint position) const
 {
     if (!index.isValid() || !Source() || Source()->Cell(index.row(), index.column()).check < 0)
         return false;
     return m_delegate->CheckRect(visualRect(index)).contains(position);
 }
 
-void THtmlGrid::mousePressEvent(QMouseEvent* event)
+void HtmlGrid::mousePressEvent(QMouseEvent* event)
 {
     m_pressedIndex = QPersistentModelIndex();
     m_pressedLink.clear();
@@ -728,7 +728,7 @@ void THtmlGrid::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
 }
 
-void THtmlGrid::mouseReleaseEvent(QMouseEvent* event)
+void HtmlGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !m_pressedIndex.isValid())
@@ -743,7 +743,7 @@ void THtmlGrid::mouseReleaseEvent(QMouseEvent* event)
     m_pressedLink.clear();
     m_pressedCheck = false;
     m_pressedIndex = QPersistentModelIndex();
-    TGridSource* source = Source();
+    GridSource* source = Source();
     if (!same || !source)
         return;
     // A link (even in a cell that cannot take the cursor) counts when the
@@ -756,7 +756,7 @@ void THtmlGrid::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-void THtmlGrid::mouseDoubleClickEvent(QMouseEvent* event)
+void HtmlGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // A quick second click on a link is another click on it, not an edit.
     if (event->button() == Qt::LeftButton && !LinkAt(event->position().toPoint()).empty()) {
@@ -766,7 +766,7 @@ void THtmlGrid::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
 }
 
-void THtmlGrid::mouseMoveEvent(QMouseEvent* event)
+void HtmlGrid::mouseMoveEvent(QMouseEvent* event)
 {
     const bool overLink = !LinkAt(event->position().toPoint()).empty();
     if (overLink != m_overLink) {
@@ -779,7 +779,7 @@ void THtmlGrid::mouseMoveEvent(QMouseEvent* event)
     QTableView::mouseMoveEvent(event);
 }
 
-bool THtmlGrid::viewportEvent(QEvent* event)
+bool HtmlGrid::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
@@ -800,14 +800,14 @@ bool THtmlGrid::viewportEvent(QEvent* event)
     return QTableView::viewportEvent(event);
 }
 
-void THtmlGrid::focusOutEvent(QFocusEvent* event)
+void HtmlGrid::focusOutEvent(QFocusEvent* event)
 {
     if (!IsEditing() && event->reason() != Qt::PopupFocusReason)
         HideDropDown();
     QTableView::focusOutEvent(event);
 }
 
-void THtmlGrid::hideEvent(QHideEvent* event)
+void HtmlGrid::hideEvent(QHideEvent* event)
 {
     HideDropDown();
     QTableView::hideEvent(event);

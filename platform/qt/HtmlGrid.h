@@ -1,5 +1,5 @@
 #pragma once
-// The grid that the windows share: a virtual table over a TGridSource whose
+// The grid that the windows share: a virtual table over a GridSource whose
 // cells and headers are mini HTML. It keeps no cell text; it asks the source
 // whenever it paints, edits, shows a hint or follows a link.
 //
@@ -7,7 +7,7 @@
 // - a key hook that sees every key press first, in the grid and in the
 //   in-place editor (return true to consume the key);
 // - owner drawing after the normal painting of each cell (row -1: header);
-// - a selection veto (TGridSource::CanSelect) for the user's cursor moves;
+// - a selection veto (GridSource::CanSelect) for the user's cursor moves;
 // - an in-place editor that reports to the source exactly once per edit;
 // - a drop-down list that floats under a cell while the keyboard stays in
 //   the editor;
@@ -29,12 +29,12 @@ class QListWidget;
 
 namespace orza {
 
-class THtmlGridDelegate;
-class THtmlGridHeader;
-class THtmlGridModel;
-class THtmlTextCache;
+class HtmlGridDelegate;
+class HtmlGridHeader;
+class HtmlGridModel;
+class HtmlTextCache;
 
-class THtmlGrid : public QTableView {
+class HtmlGrid : public QTableView {
     Q_OBJECT
 
 public:
@@ -44,13 +44,13 @@ public:
     // rect is the cell without its grid lines.
     using OwnerDraw = std::function<void(QPainter&, const QRect&, int row, int column)>;
 
-    explicit THtmlGrid(QWidget* parent = nullptr);
-    ~THtmlGrid() override;
+    explicit HtmlGrid(QWidget* parent = nullptr);
+    ~HtmlGrid() override;
 
     // Not owned. It must outlive the grid or be replaced (nullptr) first.
     // Column widths are taken from the source here and when columns are added.
-    void SetSource(TGridSource* source);
-    TGridSource* Source() const;
+    void SetSource(GridSource* source);
+    GridSource* Source() const;
 
     void SetKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
     void SetOwnerDraw(OwnerDraw draw) { m_ownerDraw = std::move(draw); }
@@ -118,7 +118,7 @@ public:
     QString HintAt(QPoint position) const;
 
     // For the delegate and the header.
-    THtmlTextCache& TextCache() const;
+    HtmlTextCache& TextCache() const;
     bool AllowsCursorAt(const QModelIndex& index) const;
     QWidget* CreateEditor(QWidget* parent, const QModelIndex& index);
     bool EditorEvent(QObject* editor, QEvent* event);
@@ -162,11 +162,11 @@ private:
     void UpdateCell(int row, int column);
     QWidget* TakeEditor();
 
-    THtmlGridModel* m_model = nullptr;
-    THtmlGridDelegate* m_delegate = nullptr;
-    THtmlGridHeader* m_header = nullptr;
+    HtmlGridModel* m_model = nullptr;
+    HtmlGridDelegate* m_delegate = nullptr;
+    HtmlGridHeader* m_header = nullptr;
     QListWidget* m_dropDown = nullptr;
-    std::unique_ptr<THtmlTextCache> m_cache;
+    std::unique_ptr<HtmlTextCache> m_cache;
 
     KeyHook m_keyHook;
     OwnerDraw m_ownerDraw;

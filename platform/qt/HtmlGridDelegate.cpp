@@ -14,29 +14,29 @@ namespace {
 
 constexpr int kPadding = 2;
 
-Qt::Alignment HorizontalAlignment(TGridAlign align)
+Qt::Alignment HorizontalAlignment(GridAlign align)
 {
     switch (align) {
-    case TGridAlign::Centre: return Qt::AlignHCenter;
-    case TGridAlign::Right: return Qt::AlignRight;
-    case TGridAlign::Left: break;
+    case GridAlign::Centre: return Qt::AlignHCenter;
+    case GridAlign::Right: return Qt::AlignRight;
+    case GridAlign::Left: break;
     }
     return Qt::AlignLeft;
 }
 
 } // namespace
 
-THtmlGridDelegate::THtmlGridDelegate(THtmlGrid& grid) : QStyledItemDelegate(&grid), m_grid(&grid)
+HtmlGridDelegate::HtmlGridDelegate(HtmlGrid& grid) : QStyledItemDelegate(&grid), m_grid(&grid)
 {
 }
 
-QRect THtmlGridDelegate::InnerRect(const QRect& cellRect) const
+QRect HtmlGridDelegate::InnerRect(const QRect& cellRect) const
 {
     // The grid lines are the last column and row of pixels of each cell.
     return m_grid && m_grid->showGrid() ? cellRect : cellRect.adjusted(0, 0, -1, -1);
 }
 
-QRect THtmlGridDelegate::CheckRect(const QRect& cellRect) const
+QRect HtmlGridDelegate::CheckRect(const QRect& cellRect) const
 {
     const QStyle* style = m_grid ? m_grid->style() : QApplication::style();
     const int width = style->pixelMetric(QStyle::PM_IndicatorWidth);
@@ -45,7 +45,7 @@ QRect THtmlGridDelegate::CheckRect(const QRect& cellRect) const
     return QRect(inner.left() + kPadding, inner.top() + (inner.height() - height) / 2, width, height);
 }
 
-QRect THtmlGridDelegate::TextRect(const TGridCell& cell, const QRect& innerRect) const
+QRect HtmlGridDelegate::TextRect(const GridCell& cell, const QRect& innerRect) const
 {
     QRect rect = innerRect.adjusted(kPadding, 0, -kPadding, 0);
     if (cell.check >= 0)
@@ -53,7 +53,7 @@ QRect THtmlGridDelegate::TextRect(const TGridCell& cell, const QRect& innerRect)
     return rect;
 }
 
-QFont THtmlGridDelegate::CellFont(const TGridCell& cell, const QModelIndex& index) const
+QFont HtmlGridDelegate::CellFont(const GridCell& cell, const QModelIndex& index) const
 {
     QFont font = m_grid->font();
     if (cell.bold || (m_grid->BoldCurrentCell() && index == m_grid->currentIndex()))
@@ -61,13 +61,13 @@ QFont THtmlGridDelegate::CellFont(const TGridCell& cell, const QModelIndex& inde
     return font;
 }
 
-void THtmlGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void HtmlGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!m_grid || !m_grid->Source())
         return;
     const int row = index.row();
     const int column = index.column();
-    const TGridCell cell = m_grid->Source()->Cell(row, column);
+    const GridCell cell = m_grid->Source()->Cell(row, column);
     const QRect inner = InnerRect(option.rect);
     const bool selected = option.state & QStyle::State_Selected;
 
@@ -125,21 +125,21 @@ void THtmlGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
 }
 
-QSize THtmlGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize HtmlGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!m_grid || !m_grid->Source())
         return QStyledItemDelegate::sizeHint(option, index);
-    const TGridCell cell = m_grid->Source()->Cell(index.row(), index.column());
+    const GridCell cell = m_grid->Source()->Cell(index.row(), index.column());
     const auto layout = m_grid->TextCache().Layout(cell.html, CellFont(cell, index));
     return QSize(static_cast<int>(layout->width) + 2 * kPadding + 1, static_cast<int>(layout->height) + 1);
 }
 
-QWidget* THtmlGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+QWidget* HtmlGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     return m_grid ? m_grid->CreateEditor(parent, index) : nullptr;
 }
 
-void THtmlGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void HtmlGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line || !m_grid || !m_grid->Source())
@@ -148,23 +148,23 @@ void THtmlGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
     line->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void THtmlGridDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
+void HtmlGridDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
 {
 }
 
-void THtmlGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+void HtmlGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                              const QModelIndex&) const
 {
     editor->setGeometry(InnerRect(option.rect));
 }
 
-bool THtmlGridDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&)
+bool HtmlGridDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&)
 {
     // Check boxes and links are the grid's business.
     return false;
 }
 
-bool THtmlGridDelegate::eventFilter(QObject* object, QEvent* event)
+bool HtmlGridDelegate::eventFilter(QObject* object, QEvent* event)
 {
     // The view installs the delegate on its editors; the grid decides what
     // their keys and focus changes mean, instead of the stock delegate's
@@ -172,11 +172,11 @@ bool THtmlGridDelegate::eventFilter(QObject* object, QEvent* event)
     return m_grid ? m_grid->EditorEvent(object, event) : false;
 }
 
-std::string THtmlGridDelegate::LinkAt(const QModelIndex& index, const QRect& cellRect, QPoint position) const
+std::string HtmlGridDelegate::LinkAt(const QModelIndex& index, const QRect& cellRect, QPoint position) const
 {
     if (!m_grid || !m_grid->Source() || !index.isValid())
         return {};
-    const TGridCell cell = m_grid->Source()->Cell(index.row(), index.column());
+    const GridCell cell = m_grid->Source()->Cell(index.row(), index.column());
     if (cell.html.find('<') == std::string::npos)
         return {};
     const auto layout = m_grid->TextCache().Layout(cell.html, CellFont(cell, index));

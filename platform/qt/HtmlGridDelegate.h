@@ -1,5 +1,5 @@
 #pragma once
-// Paints the cells of a THtmlGrid from its source: background, check box,
+// Paints the cells of a HtmlGrid from its source: background, check box,
 // the mini HTML (plain text straight through drawText, markup through the
 // grid's layout cache), the grid lines, the owner drawing and the focus
 // frame. Its hit tests use the same layout as the painting.
@@ -12,13 +12,13 @@
 
 namespace orza {
 
-class THtmlGrid;
+class HtmlGrid;
 
-class THtmlGridDelegate final : public QStyledItemDelegate {
+class HtmlGridDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    explicit THtmlGridDelegate(THtmlGrid& grid);
+    explicit HtmlGridDelegate(HtmlGrid& grid);
 
     // The grid calls this as it goes away, so that nothing reaches it from
     // an editor that is torn down after it.
@@ -45,10 +45,10 @@ protected:
 
 private:
     QRect InnerRect(const QRect& cellRect) const;
-    QRect TextRect(const TGridCell& cell, const QRect& innerRect) const;
-    QFont CellFont(const TGridCell& cell, const QModelIndex& index) const;
+    QRect TextRect(const GridCell& cell, const QRect& innerRect) const;
+    QFont CellFont(const GridCell& cell, const QModelIndex& index) const;
 
-    THtmlGrid* m_grid;
+    HtmlGrid* m_grid;
 };
 
 } // namespace orza

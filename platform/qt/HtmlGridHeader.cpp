@@ -10,19 +10,19 @@
 
 namespace orza {
 
-THtmlGridHeader::THtmlGridHeader(THtmlGrid& grid) : QHeaderView(Qt::Horizontal, &grid), m_grid(grid)
+HtmlGridHeader::HtmlGridHeader(HtmlGrid& grid) : QHeaderView(Qt::Horizontal, &grid), m_grid(grid)
 {
     setSectionsClickable(false);
     setHighlightSections(false);
 }
 
-void THtmlGridHeader::SetHeight(int pixels)
+void HtmlGridHeader::SetHeight(int pixels)
 {
     m_height = std::max(0, pixels);
     updateGeometry();
 }
 
-QSize THtmlGridHeader::sizeHint() const
+QSize HtmlGridHeader::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
     if (m_height > 0)
@@ -30,7 +30,7 @@ QSize THtmlGridHeader::sizeHint() const
     return size;
 }
 
-void THtmlGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+void HtmlGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     if (!rect.isValid())
         return;
@@ -48,7 +48,7 @@ void THtmlGridHeader::paintSection(QPainter* painter, const QRect& rect, int log
         style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
     }
     const QRect inner = rect.adjusted(0, 0, -1, -1);
-    if (const TGridSource* source = m_grid.Source(); source && logicalIndex < source->ColumnCount()) {
+    if (const GridSource* source = m_grid.Source(); source && logicalIndex < source->ColumnCount()) {
         const std::string html = source->HeaderHtml(logicalIndex);
         if (!html.empty()) {
             const auto layout = m_grid.TextCache().Layout(html, font());

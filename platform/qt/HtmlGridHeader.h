@@ -1,18 +1,18 @@
 #pragma once
-// The column header of a THtmlGrid: each section shows the source's header
+// The column header of a HtmlGrid: each section shows the source's header
 // HTML, centred, then the grid's owner drawing with row -1.
 
 #include <QHeaderView>
 
 namespace orza {
 
-class THtmlGrid;
+class HtmlGrid;
 
-class THtmlGridHeader final : public QHeaderView {
+class HtmlGridHeader final : public QHeaderView {
     Q_OBJECT
 
 public:
-    explicit THtmlGridHeader(THtmlGrid& grid);
+    explicit HtmlGridHeader(HtmlGrid& grid);
 
     void SetHeight(int pixels);  // 0: what the style asks for
     QSize sizeHint() const override;
@@ -21,7 +21,7 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
-    THtmlGrid& m_grid;
+    HtmlGrid& m_grid;
     int m_height = 0;
 };
 

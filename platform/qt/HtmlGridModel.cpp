@@ -12,29 +12,29 @@ QString ToQString(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-Qt::Alignment AlignmentOf(TGridAlign align)
+Qt::Alignment AlignmentOf(GridAlign align)
 {
     switch (align) {
-    case TGridAlign::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case TGridAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
-    case TGridAlign::Left: break;
+    case GridAlign::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case GridAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case GridAlign::Left: break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 } // namespace
 
-THtmlGridModel::THtmlGridModel(QObject* parent) : QAbstractTableModel(parent)
+HtmlGridModel::HtmlGridModel(QObject* parent) : QAbstractTableModel(parent)
 {
 }
 
-THtmlGridModel::~THtmlGridModel()
+HtmlGridModel::~HtmlGridModel()
 {
     if (m_source && m_source->Listener() == this)
         m_source->SetListener(nullptr);
 }
 
-void THtmlGridModel::SetSource(TGridSource* source)
+void HtmlGridModel::SetSource(GridSource* source)
 {
     beginResetModel();
     if (m_source && m_source->Listener() == this)
@@ -47,17 +47,17 @@ void THtmlGridModel::SetSource(TGridSource* source)
     endResetModel();
 }
 
-int THtmlGridModel::rowCount(const QModelIndex& parent) const
+int HtmlGridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows;
 }
 
-int THtmlGridModel::columnCount(const QModelIndex& parent) const
+int HtmlGridModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_columns;
 }
 
-QVariant THtmlGridModel::data(const QModelIndex& index, int role) const
+QVariant HtmlGridModel::data(const QModelIndex& index, int role) const
 {
     if (!m_source || !index.isValid() || index.row() >= m_rows || index.column() >= m_columns)
         return {};
@@ -65,7 +65,7 @@ QVariant THtmlGridModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     if (role == Qt::EditRole)
         return ToQString(m_source->EditText(row, column));
-    const TGridCell cell = m_source->Cell(row, column);
+    const GridCell cell = m_source->Cell(row, column);
     switch (role) {
     case Qt::DisplayRole: return ToQString(cell.html);
     case Qt::ToolTipRole: return cell.hint.empty() ? QVariant() : QVariant(ToQString(cell.hint));
@@ -82,7 +82,7 @@ QVariant THtmlGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant THtmlGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant HtmlGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (!m_source || orientation != Qt::Horizontal || section < 0 || section >= m_columns)
         return QAbstractTableModel::headerData(section, orientation, role);
@@ -91,14 +91,14 @@ QVariant THtmlGridModel::headerData(int section, Qt::Orientation orientation, in
     return {};
 }
 
-Qt::ItemFlags THtmlGridModel::flags(const QModelIndex& index) const
+Qt::ItemFlags HtmlGridModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-void THtmlGridModel::GridRowsChanged(int firstRow, int lastRow)
+void HtmlGridModel::GridRowsChanged(int firstRow, int lastRow)
 {
     firstRow = std::max(firstRow, 0);
     lastRow = std::min(lastRow, m_rows - 1);
@@ -107,7 +107,7 @@ void THtmlGridModel::GridRowsChanged(int firstRow, int lastRow)
     emit dataChanged(index(firstRow, 0), index(lastRow, m_columns - 1));
 }
 
-void THtmlGridModel::GridChanged()
+void HtmlGridModel::GridChanged()
 {
     if (!m_source)
         return;

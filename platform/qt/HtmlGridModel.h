@@ -1,5 +1,5 @@
 #pragma once
-// Presents a TGridSource to Qt's item views. Nothing of the cells is kept
+// Presents a GridSource to Qt's item views. Nothing of the cells is kept
 // here: every call asks the source. Only the row and column counts are
 // remembered, because the view must be told when they change.
 
@@ -9,16 +9,16 @@
 
 namespace orza {
 
-class THtmlGridModel final : public QAbstractTableModel, public TGridSourceListener {
+class HtmlGridModel final : public QAbstractTableModel, public GridSourceListener {
     Q_OBJECT
 
 public:
-    explicit THtmlGridModel(QObject* parent = nullptr);
-    ~THtmlGridModel() override;
+    explicit HtmlGridModel(QObject* parent = nullptr);
+    ~HtmlGridModel() override;
 
     // The source is not owned; nullptr shows an empty grid.
-    void SetSource(TGridSource* source);
-    TGridSource* Source() const { return m_source; }
+    void SetSource(GridSource* source);
+    GridSource* Source() const { return m_source; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,7 +38,7 @@ public:
     void GridSourceGone() override { m_source = nullptr; }
 
 private:
-    TGridSource* m_source = nullptr;
+    GridSource* m_source = nullptr;
     int m_rows = 0;
     int m_columns = 0;
 };

@@ -22,7 +22,7 @@ QString FragmentText(const std::string& text)
     return s;
 }
 
-qreal LineLeft(const THtmlTextLine& line, const QRectF& rect, Qt::Alignment alignment)
+qreal LineLeft(const HtmlTextLine& line, const QRectF& rect, Qt::Alignment alignment)
 {
     if (alignment & Qt::AlignRight)
         return rect.right() - line.width;
@@ -31,18 +31,18 @@ qreal LineLeft(const THtmlTextLine& line, const QRectF& rect, Qt::Alignment alig
     return rect.left();
 }
 
-qreal BlockTop(const THtmlTextLayout& layout, const QRectF& rect)
+qreal BlockTop(const HtmlTextLayout& layout, const QRectF& rect)
 {
     return rect.top() + (rect.height() - layout.height) / 2;
 }
 
 } // namespace
 
-THtmlTextLayout LayoutHtmlText(const std::string& html, const QFont& font)
+HtmlTextLayout LayoutHtmlText(const std::string& html, const QFont& font)
 {
-    THtmlTextLayout layout;
+    HtmlTextLayout layout;
     const QFontMetricsF baseMetrics(font);
-    THtmlTextLine line;
+    HtmlTextLine line;
     auto endLine = [&] {
         if (line.fragments.empty()) {
             line.ascent = baseMetrics.ascent();
@@ -51,14 +51,14 @@ THtmlTextLayout LayoutHtmlText(const std::string& html, const QFont& font)
         layout.width = std::max(layout.width, line.width);
         layout.height += line.ascent + line.descent;
         layout.lines.push_back(std::move(line));
-        line = THtmlTextLine();
+        line = HtmlTextLine();
     };
-    for (const TMiniHtmlRun& run : ParseMiniHtml(html)) {
+    for (const MiniHtmlRun& run : ParseMiniHtml(html)) {
         if (run.lineBreak) {
             endLine();
             continue;
         }
-        THtmlTextFragment fragment;
+        HtmlTextFragment fragment;
         fragment.text = FragmentText(run.text);
         fragment.font = font;
         if (run.bold)
@@ -89,7 +89,7 @@ THtmlTextLayout LayoutHtmlText(const std::string& html, const QFont& font)
     return layout;
 }
 
-void DrawHtmlText(QPainter& painter, const THtmlTextLayout& layout, const QRectF& rect,
+void DrawHtmlText(QPainter& painter, const HtmlTextLayout& layout, const QRectF& rect,
                   Qt::Alignment alignment, const QColor& textColour, const QColor& linkColour)
 {
     const bool clip = layout.width > rect.width() || layout.height > rect.height();
@@ -98,10 +98,10 @@ void DrawHtmlText(QPainter& painter, const THtmlTextLayout& layout, const QRectF
         painter.setClipRect(rect, Qt::IntersectClip);
     }
     qreal y = BlockTop(layout, rect);
-    for (const THtmlTextLine& line : layout.lines) {
+    for (const HtmlTextLine& line : layout.lines) {
         const qreal left = LineLeft(line, rect, alignment);
         const qreal baseline = y + line.ascent;
-        for (const THtmlTextFragment& fragment : line.fragments) {
+        for (const HtmlTextFragment& fragment : line.fragments) {
             painter.setFont(fragment.font);
             const QColor& colour = fragment.colour.isValid() ? fragment.colour
                                    : fragment.href >= 0     ? linkColour
@@ -115,16 +115,16 @@ void DrawHtmlText(QPainter& painter, const THtmlTextLayout& layout, const QRectF
         painter.restore();
 }
 
-int HtmlLinkAt(const THtmlTextLayout& layout, const QRectF& rect, Qt::Alignment alignment, QPointF point)
+int HtmlLinkAt(const HtmlTextLayout& layout, const QRectF& rect, Qt::Alignment alignment, QPointF point)
 {
     if (layout.hrefs.empty() || !rect.contains(point))
         return -1;
     qreal y = BlockTop(layout, rect);
-    for (const THtmlTextLine& line : layout.lines) {
+    for (const HtmlTextLine& line : layout.lines) {
         const qreal bottom = y + line.ascent + line.descent;
         if (point.y() >= y && point.y() < bottom) {
             const qreal left = LineLeft(line, rect, alignment);
-            for (const THtmlTextFragment& fragment : line.fragments) {
+            for (const HtmlTextFragment& fragment : line.fragments) {
                 const qreal x = left + fragment.x;
                 if (fragment.href >= 0 && point.x() >= x && point.x() < x + fragment.width)
                     return fragment.href;
@@ -136,11 +136,11 @@ int HtmlLinkAt(const THtmlTextLayout& layout, const QRectF& rect, Qt::Alignment 
     return -1;
 }
 
-THtmlTextCache::THtmlTextCache(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1))
+HtmlTextCache::HtmlTextCache(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1))
 {
 }
 
-char THtmlTextCache::FontSlot(const QFont& font)
+char HtmlTextCache::FontSlot(const QFont& font)
 {
     for (std::size_t i = 0; i < m_fonts.size(); ++i)
         if (m_fonts[i] == font)
@@ -151,7 +151,7 @@ char THtmlTextCache::FontSlot(const QFont& font)
     return static_cast<char>(m_fonts.size() - 1);
 }
 
-std::shared_ptr<const THtmlTextLayout> THtmlTextCache::Layout(const std::string& html, const QFont& font)
+std::shared_ptr<const HtmlTextLayout> HtmlTextCache::Layout(const std::string& html, const QFont& font)
 {
     std::string key;
     key.reserve(html.size() + 1);
@@ -161,7 +161,7 @@ std::shared_ptr<const THtmlTextLayout> THtmlTextCache::Layout(const std::string&
         m_entries.splice(m_entries.begin(), m_entries, found->second);
         return found->second->second;
     }
-    auto layout = std::make_shared<const THtmlTextLayout>(LayoutHtmlText(html, font));
+    auto layout = std::make_shared<const HtmlTextLayout>(LayoutHtmlText(html, font));
     m_entries.emplace_front(key, layout);
     m_index.emplace(std::move(key), m_entries.begin());
     if (m_entries.size() > m_capacity) {
@@ -171,7 +171,7 @@ std::shared_ptr<const THtmlTextLayout> THtmlTextCache::Layout(const std::string&
     return layout;
 }
 
-void THtmlTextCache::Clear()
+void HtmlTextCache::Clear()
 {
     m_entries.clear();
     m_index.clear();

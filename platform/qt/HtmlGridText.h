@@ -20,50 +20,50 @@ class QPainter;
 
 namespace orza {
 
-struct THtmlTextFragment {
+struct HtmlTextFragment {
     QString text;
     QFont font;
     QColor colour;     // invalid: the cell's text colour (or the link colour)
-    int href = -1;     // index into THtmlTextLayout::hrefs, -1 outside links
+    int href = -1;     // index into HtmlTextLayout::hrefs, -1 outside links
     qreal x = 0;       // from the start of the line
     qreal width = 0;
 };
 
-struct THtmlTextLine {
-    std::vector<THtmlTextFragment> fragments;
+struct HtmlTextLine {
+    std::vector<HtmlTextFragment> fragments;
     qreal width = 0;
     qreal ascent = 0;
     qreal descent = 0;
 };
 
-struct THtmlTextLayout {
-    std::vector<THtmlTextLine> lines;
+struct HtmlTextLayout {
+    std::vector<HtmlTextLine> lines;
     std::vector<std::string> hrefs;
     qreal width = 0;
     qreal height = 0;
 };
 
-THtmlTextLayout LayoutHtmlText(const std::string& html, const QFont& font);
+HtmlTextLayout LayoutHtmlText(const std::string& html, const QFont& font);
 
 // Lines are aligned horizontally by `alignment` and the block is centred
 // vertically; whatever does not fit is clipped to rect.
-void DrawHtmlText(QPainter& painter, const THtmlTextLayout& layout, const QRectF& rect,
+void DrawHtmlText(QPainter& painter, const HtmlTextLayout& layout, const QRectF& rect,
                   Qt::Alignment alignment, const QColor& textColour, const QColor& linkColour);
 
 // The link under point, as an index into layout.hrefs, or -1.
-int HtmlLinkAt(const THtmlTextLayout& layout, const QRectF& rect, Qt::Alignment alignment, QPointF point);
+int HtmlLinkAt(const HtmlTextLayout& layout, const QRectF& rect, Qt::Alignment alignment, QPointF point);
 
 // Least recently used layouts by (font, text).
-class THtmlTextCache {
+class HtmlTextCache {
 public:
-    explicit THtmlTextCache(std::size_t capacity = 4096);
+    explicit HtmlTextCache(std::size_t capacity = 4096);
 
-    std::shared_ptr<const THtmlTextLayout> Layout(const std::string& html, const QFont& font);
+    std::shared_ptr<const HtmlTextLayout> Layout(const std::string& html, const QFont& font);
     void Clear();
     std::size_t Size() const { return m_entries.size(); }
 
 private:
-    using Entry = std::pair<std::string, std::shared_ptr<const THtmlTextLayout>>;
+    using Entry = std::pair<std::string, std::shared_ptr<const HtmlTextLayout>>;
 
     char FontSlot(const QFont& font);
 

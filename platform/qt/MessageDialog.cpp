@@ -40,7 +40,7 @@ QChar Mnemonic(const QString& caption)
 
 } // namespace
 
-QString TMessageDialog::CaptionForType(MsgType type)
+QString MessageDialogWindow::CaptionForType(MsgType type)
 {
     switch (type) {
     case MsgType::Warning: return QStringLiteral("警告");
@@ -52,7 +52,7 @@ QString TMessageDialog::CaptionForType(MsgType type)
     return QGuiApplication::applicationDisplayName();
 }
 
-QString TMessageDialog::ButtonCaption(int buttonBit)
+QString MessageDialogWindow::ButtonCaption(int buttonBit)
 {
     switch (buttonBit) {
     case Btn::Yes: return QStringLiteral("はい(&Y)");
@@ -70,7 +70,7 @@ QString TMessageDialog::ButtonCaption(int buttonBit)
     }
 }
 
-int TMessageDialog::ResultOfButton(int buttonBit)
+int MessageDialogWindow::ResultOfButton(int buttonBit)
 {
     switch (buttonBit) {
     case Btn::Yes: return Mr::Yes;
@@ -87,7 +87,7 @@ int TMessageDialog::ResultOfButton(int buttonBit)
     }
 }
 
-TMessageDialog::TMessageDialog(QWidget* parent, const QString& text, MsgType type, int buttons,
+MessageDialogWindow::MessageDialogWindow(QWidget* parent, const QString& text, MsgType type, int buttons,
                                int defaultButton, int helpContext, Help* help)
     : QDialog(parent), m_helpContext(helpContext), m_help(help)
 {
@@ -166,13 +166,13 @@ TMessageDialog::TMessageDialog(QWidget* parent, const QString& text, MsgType typ
         m_escapeResult = Mr::OK;
 }
 
-QPushButton* TMessageDialog::button(int buttonBit) const
+QPushButton* MessageDialogWindow::button(int buttonBit) const
 {
     qsizetype i = m_bits.indexOf(buttonBit);
     return i < 0 ? nullptr : m_buttons[i];
 }
 
-int TMessageDialog::buttonBit(const QPushButton* b) const
+int MessageDialogWindow::buttonBit(const QPushButton* b) const
 {
     for (qsizetype i = 0; i < m_buttons.size(); ++i) {
         if (m_buttons[i] == b)
@@ -181,12 +181,12 @@ int TMessageDialog::buttonBit(const QPushButton* b) const
     return 0;
 }
 
-QString TMessageDialog::messageText() const
+QString MessageDialogWindow::messageText() const
 {
     return m_text->text();
 }
 
-void TMessageDialog::Press(int buttonBit)
+void MessageDialogWindow::Press(int buttonBit)
 {
     if (buttonBit == Btn::Help) {
         if (m_help)
@@ -196,20 +196,20 @@ void TMessageDialog::Press(int buttonBit)
     done(ResultOfButton(buttonBit));
 }
 
-void TMessageDialog::reject()
+void MessageDialogWindow::reject()
 {
     // Without a Cancel, No or OK button the dialog waits for an answer.
     if (m_escapeResult != Mr::None)
         done(m_escapeResult);
 }
 
-void TMessageDialog::showEvent(QShowEvent* event)
+void MessageDialogWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_initial->setFocus();
 }
 
-void TMessageDialog::keyPressEvent(QKeyEvent* event)
+void MessageDialogWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         if (m_help)
@@ -235,8 +235,8 @@ int ShowMessageDialog(QWidget* parent, const QString& text, MsgType type, int bu
 {
     if (!parent)
         parent = QApplication::activeWindow();
-    QPointer<TMessageDialog> dialog =
-        new TMessageDialog(parent, text, type, buttons, defaultButton, helpContext, help);
+    QPointer<MessageDialogWindow> dialog =
+        new MessageDialogWindow(parent, text, type, buttons, defaultButton, helpContext, help);
     int result = dialog->exec();
     // The owner may have gone away while the dialog was up, taking it along.
     if (dialog)

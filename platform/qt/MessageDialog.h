@@ -18,11 +18,11 @@ namespace orza {
 
 class Help;
 
-class TMessageDialog final : public QDialog {
+class MessageDialogWindow final : public QDialog {
     Q_OBJECT
 
 public:
-    TMessageDialog(QWidget* parent, const QString& text, MsgType type, int buttons,
+    MessageDialogWindow(QWidget* parent, const QString& text, MsgType type, int buttons,
                    int defaultButton, int helpContext, Help* help);
 
     // The buttons in the order they are shown.

@@ -1,6 +1,6 @@
 #include "platform/qt/WindowFit.h"
 
-#include "books/WindowFit.h"
+#include "base/WindowFit.h"
 
 #include <QGuiApplication>
 #include <QRect>

@@ -7,10 +7,13 @@
 #include "core/text/Sjis.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
 #include "platform/Trash.h"
 #include "support/TestSupport.h"
+#include "support/FakeTrash.h"
+#include "support/MemorySettingsStore.h"
+#include "support/FailingFileOps.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +47,7 @@ TEST(BackupArchiveTest, FileNameIsZeroPaddedLocalTime)
 
 TEST(BackupArchiveTest, HeaderLayoutAndLongNamesCutAtCharacterBoundary)
 {
-    TBackupHeader header;
+    BackupHeader header;
     header.CreatorVersion = 593;
     header.BookName = "a";
     for (int i = 0; i < 50; ++i)
@@ -61,7 +64,7 @@ TEST(BackupArchiveTest, HeaderLayoutAndLongNamesCutAtCharacterBoundary)
     EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 79); // "a" and 39 two-byte characters
     EXPECT_EQ(bytes.substr(114, 13), "\x0c" "orzaorzaORZA");
 
-    const TBackupHeader back = DecodeArchiveHeader(bytes, 1.0);
+    const BackupHeader back = DecodeArchiveHeader(bytes, 1.0);
     EXPECT_TRUE(back.MagicOk);
     EXPECT_EQ(back.BookName, TruncateCp932(header.BookName, 80));
     EXPECT_EQ(back.BookName, ArchiveBookName(header.BookName));
@@ -74,7 +77,7 @@ TEST(BackupArchiveTest, HeaderLayoutAndLongNamesCutAtCharacterBoundary)
     std::string damaged = bytes;
     damaged[120] = 'X';
     for (const std::string& bad : {damaged, bytes.substr(0, 100)}) {
-        const TBackupHeader wrong = DecodeArchiveHeader(bad, 42.5);
+        const BackupHeader wrong = DecodeArchiveHeader(bad, 42.5);
         EXPECT_FALSE(wrong.MagicOk);
         EXPECT_EQ(wrong.BookName, "");
         EXPECT_EQ(wrong.CreatorVersion, 0);
@@ -103,7 +106,7 @@ TEST(BackupArchiveTest, LoneLineFeedBecomesCrLfWithinSize)
         SCOPED_TRACE(c.stored);
         // A second entry follows, so reading too far would show.
         std::istringstream in(Entry("A.oza", c.size, c.stored) + Entry("B.oza", 2, "ok"));
-        TBackupRecord record;
+        BackupRecord record;
         std::string content;
         ASSERT_EQ(ReadArchiveEntry(in, record, &content), ArchiveError::None);
         EXPECT_EQ(record.FileName, "A.oza");
@@ -146,20 +149,20 @@ TEST_F(BackupWriteTest, StoresOnlyBookFilesThatFitTheSlot)
     WriteFileBytes(m_book / "memo.txt", "not a book file");
     fs::create_directories(m_book / "folder.oza");
 
-    const TBackupWriteResult result =
+    const BackupWriteResult result =
         WriteBackupArchive(m_files, m_clock, m_book, m_target, "家計簿", {2007, 1}, {2008, 8});
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.fileName, "Orza20130607-093005_家計簿.ozk");
 
     std::istringstream in(test::ReadFileBytes(m_target / result.fileName));
-    const TBackupHeader header = ReadArchiveHeader(in, 0);
+    const BackupHeader header = ReadArchiveHeader(in, 0);
     EXPECT_EQ(header.CreatorVersion, 593);
     EXPECT_EQ(header.BookName, "家計簿");
     EXPECT_EQ(header.FirstMonth, MonthDayCount(2007, 1, 1));
     EXPECT_EQ(header.LastMonth, MonthDayCount(2008, 8, 1));
     EXPECT_EQ(header.CreatedAt, m_clock.Now());
     EXPECT_EQ(header.FileCount, 2);
-    TBackupRecord record;
+    BackupRecord record;
     std::string content;
     ASSERT_EQ(ReadArchiveEntry(in, record, &content), ArchiveError::None);
     EXPECT_EQ(record.FileName, "200701.oza");
@@ -180,7 +183,7 @@ TEST_F(BackupWriteTest, FailuresLeaveNoArchive)
     // A disk that fills up half way.
     FailingFileOps failing;
     failing.FailWritesAt(FailingFileOps::Step::Write);
-    const TBackupWriteResult result =
+    const BackupWriteResult result =
         WriteBackupArchive(failing, m_clock, m_book, m_target, "家計簿", {2007, 1}, {2008, 8});
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
@@ -212,7 +215,7 @@ protected:
         return book;
     }
 
-    TORZA_BookServices Services() { return {&m_files, &m_prompts, &m_clock, &m_trash}; }
+    BookServices Services() { return {&m_files, &m_prompts, &m_clock, &m_trash}; }
 
     BackupOutcome Backup(TORZA_Book& book, double when)
     {
@@ -235,8 +238,8 @@ protected:
     FakeTrash m_trash;
     FixedClock m_clock{At(2013, 6, 1)};
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
-    TBackupSettings m_settings;
+    OwnedItems m_clipboard{&m_currencies};
+    BackupConfig m_settings;
     std::unique_ptr<TORZA_Book> m_book;
 };
 
@@ -339,7 +342,7 @@ TEST_F(BackupMakerTest, ManualBackupAsksForTheFolderAndReportsTheOutcome)
 TEST(BackupSettingsTest, DefaultsAndStoredValues)
 {
     MemorySettingsStore store;
-    TBackupSettings values = LoadBackupSettings(store);
+    BackupConfig values = LoadBackupSettings(store);
     EXPECT_EQ(values.Days, 10);
     EXPECT_FALSE(values.Trash);
     values.Days = 3;

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 std::string ArchiveOf(const std::string& bookName, int version = kArchiveCreatorVersion)
 {
-    TBackupHeader header;
+    BackupHeader header;
     header.CreatorVersion = version;
     header.BookName = bookName;
     header.FirstMonth = MonthDayCount(2007, 1, 1);
@@ -43,7 +43,7 @@ TEST(BackupListingTest, GroupsArchivesByBookAndLeavesOutWhatIsNoArchive)
     fs::create_directories(dir / "folder.ozk");
 
     LocalFileOps files;
-    const TBackupListing listing = TBackupListing::Scan(files, dir.path(), 41432.0);
+    const BackupListing listing = BackupListing::Scan(files, dir.path(), 41432.0);
     EXPECT_FALSE(listing.Empty());
     EXPECT_EQ(listing.BookNames(), (std::vector<std::string>{"A", "a", "b"}));
     EXPECT_EQ(listing.FilesOf("b"),
@@ -52,7 +52,7 @@ TEST(BackupListingTest, GroupsArchivesByBookAndLeavesOutWhatIsNoArchive)
     EXPECT_EQ(listing.FilesOf("A"), (std::vector<std::string>{"Orza20130601-000000_A.OZK"}));
     EXPECT_TRUE(listing.FilesOf("c").empty());
 
-    EXPECT_TRUE(TBackupListing::Scan(files, dir / "missing", 0).Empty());
+    EXPECT_TRUE(BackupListing::Scan(files, dir / "missing", 0).Empty());
 }
 
 TEST(BackupListingTest, HeaderTexts)
@@ -84,7 +84,7 @@ TEST(BackupListingTest, HeaderTexts)
 
 TEST(BackupListingTest, RestorableHeaders)
 {
-    TBackupHeader header;
+    BackupHeader header;
     header.BookName = "家計簿";
     for (int version : {0, 508, 593})
         EXPECT_TRUE(IsRestorableHeader((header.CreatorVersion = version, header))) << version;
@@ -109,11 +109,11 @@ TEST(BackupOptionChoiceTest, StoredDaysOpenAsTheLargestChoiceNotAbove)
         {999, true, 7, 30}, {-3, true, 4, 10},
     };
     for (const Case& c : cases) {
-        const TBackupOptionState state = BackupOptionStateFor({c.days, true});
+        const BackupOptionState state = BackupOptionStateFor({c.days, true});
         EXPECT_EQ(state.DoBackup, c.doBackup) << c.days;
         EXPECT_EQ(state.StockChoice, c.choice) << c.days;
         EXPECT_TRUE(state.MoveToTrash);
-        const TBackupSettings stored = BackupSettingsFrom(state);
+        const BackupConfig stored = BackupSettingsFrom(state);
         EXPECT_EQ(stored.Days, c.storedOnOk) << c.days;
         EXPECT_TRUE(stored.Trash);
     }

@@ -8,9 +8,11 @@
 #include "core/text/Sjis.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/Trash.h"
 #include "support/TestSupport.h"
+#include "support/FakeTrash.h"
+#include "support/FailingFileOps.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ void WriteFileBytes(const fs::path& path, const std::string& bytes)
 }
 
 // The registry as a list of names, recording what the restore did to it.
-class FakeHost final : public TORZA_RestoreHost {
+class FakeHost final : public RestoreHost {
 public:
     explicit FakeHost(fs::path data) : m_data(std::move(data)) {}
 
@@ -77,7 +79,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root)
 
 std::string Header(const std::string& bookName, int fileCount)
 {
-    TBackupHeader header;
+    BackupHeader header;
     header.CreatorVersion = 593;
     header.BookName = bookName;
     header.FileCount = fileCount;
@@ -91,7 +93,7 @@ std::string Entry(const std::string& name, const std::string& content)
 
 class BackupRestoreTest : public ::testing::Test {
 protected:
-    TORZA_BookServices Services(FileOps& files) { return {&files, &m_prompts, &m_clock, &m_trash}; }
+    BookServices Services(FileOps& files) { return {&files, &m_prompts, &m_clock, &m_trash}; }
 
     int Restore(const std::string& archive, bool silent = false)
     {
@@ -126,7 +128,7 @@ protected:
     {
         const fs::path target = m_root / "bak";
         fs::create_directories(target);
-        const TBackupWriteResult made =
+        const BackupWriteResult made =
             WriteBackupArchive(m_files, m_clock, folder, target, name, {2007, 1}, {2007, 2});
         EXPECT_TRUE(made.ok) << made.error;
         return ReadFileBytes(target / made.fileName);
@@ -140,7 +142,7 @@ protected:
     FakeTrash m_trash;
     FixedClock m_clock{MonthDayCount(2013, 6, 7) + 0.5};
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
 };
 
 TEST_F(BackupRestoreTest, RealBookRoundTripsByteForByte)

@@ -9,10 +9,13 @@
 #include "platform/FileOps.h"
 #include "platform/FixedFolders.h"
 #include "platform/FolderPaths.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
 #include "platform/Trash.h"
 #include "support/TestSupport.h"
+#include "support/StaticFixedFolders.h"
+#include "support/FakeTrash.h"
+#include "support/MemorySettingsStore.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +35,7 @@ protected:
     BookSelectionTest() : m_folders(m_root.path().string())
     {
         m_books = std::make_unique<TORZA_Books>(
-            TORZA_BookServices{&m_files, &m_prompts, &m_clock, &m_trash});
+            BookServices{&m_files, &m_prompts, &m_clock, &m_trash});
         m_books->ResolveFolders(m_folders);
         m_books->LoadEntries();
     }
@@ -126,7 +129,7 @@ TEST_F(BookSelectionTest, EarlierDataIsFoundInSettingsOrOldMonthFiles)
     WriteFileBytes(folder / "200001.txt", "Orza abc\r\n");
     WriteFileBytes(folder / "200013.txt", "Orza 200\r\n");
     WriteFileBytes(folder / "20x001.txt", "Orza 200\r\n");
-    const TEarlierData old = DetectEarlierData(m_files, folder);
+    const EarlierData old = DetectEarlierData(m_files, folder);
     EXPECT_TRUE(old.found);
     EXPECT_EQ(old.first, (TYearMonth{2002, 12}));
     EXPECT_EQ(old.last, (TYearMonth{2003, 5}));
@@ -255,7 +258,7 @@ TEST_F(BookSelectionTest, SampleComesOnceAndAgainOnlyAfterANewerInstall)
     WriteFileBytes(source / "Preferences.oza", "settings");
     WriteFileBytes(source / "200701.oza", "month");
     fs::create_directories(m_root / "archive");
-    const TBackupWriteResult written = WriteBackupArchive(
+    const BackupWriteResult written = WriteBackupArchive(
         m_files, m_clock, source, m_root / "archive", kSampleBookName, {2007, 1}, {2007, 1});
     ASSERT_TRUE(written.ok);
     const std::string archive = test::ReadFileBytes(m_root / "archive" / written.fileName);
@@ -322,7 +325,7 @@ TEST_F(BookSelectionTest, ExitSavesListSettingsAndBackupsInThatOrder)
     MemorySettingsStore settings;
     int released = 0;
 
-    ASSERT_TRUE(RunExitSequence(*m_books, &settings, TBackupSettings{3, false}, [&] {
+    ASSERT_TRUE(RunExitSequence(*m_books, &settings, BackupConfig{3, false}, [&] {
         ++released;
         // Windows go after the books were saved.
         EXPECT_TRUE(fs::exists(Data() / "家計簿" / "Preferences.oza"));
@@ -373,7 +376,7 @@ TEST_F(BookSelectionTest, StartMonthRangeReachesBackToTheEarliestMonthFile)
     // Beyond 501 months back: not seen.
     WriteFileBytes(folder / "196801.oza", "");
 
-    const TStartMonthRange range = AllowedStartMonths(m_files, book);
+    const StartMonthRange range = AllowedStartMonths(m_files, book);
     EXPECT_EQ(range.earliest, (TYearMonth{2009, 5}));
     EXPECT_EQ(range.latest, (TYearMonth{2012, 9}));
     EXPECT_EQ(range.Clamp({2009, 1}), (TYearMonth{2009, 5}));

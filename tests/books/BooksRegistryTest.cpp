@@ -7,8 +7,9 @@
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/FixedFolders.h"
-#include "platform/ScriptedPrompts.h"
 #include "support/TestSupport.h"
+#include "support/StaticFixedFolders.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
     std::unique_ptr<TORZA_Books> Start()
     {
         auto books = std::make_unique<TORZA_Books>(
-            TORZA_BookServices{&m_files, &m_prompts, &m_clock, nullptr});
+            BookServices{&m_files, &m_prompts, &m_clock, nullptr});
         books->ResolveFolders(m_folders);
         return books;
     }
@@ -208,7 +209,7 @@ TEST_F(BooksRegistryTest, ListFileRoundTripsEveryStoredValue)
     books->SetLastBookIndex(2);
     books->SetOpenDefault(true);
     books->SetNormalClosure(true);
-    TORZA_WebNoticeState& notice = books->WebNotice();
+    WebNoticeState& notice = books->WebNotice();
     notice = {7, 5.75, "リビジョン", 1234, 2.5, "β", 99, false, false};
     books->CardReaders() = {"edy.exe", "-a", "1", "suica.exe", "-b", "ID２"};
     for (const char* name : {"B", "A", "C"})
@@ -223,7 +224,7 @@ TEST_F(BooksRegistryTest, ListFileRoundTripsEveryStoredValue)
     EXPECT_EQ(next->LastBookIndex(), 2);
     EXPECT_TRUE(next->OpenDefault());
     EXPECT_TRUE(next->NormalClosure());
-    const TORZA_WebNoticeState& read = next->WebNotice();
+    const WebNoticeState& read = next->WebNotice();
     EXPECT_EQ(read.WebNoticeID, 7);
     EXPECT_EQ(read.WebNoticeVer, 5.75);
     EXPECT_EQ(read.WebNoticeRev, "リビジョン");

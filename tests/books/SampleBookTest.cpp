@@ -5,13 +5,13 @@
 #include "books/BackupArchive.h"
 #include "books/BackupRestore.h"
 #include "books/OrzaBooks.h"
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/UOrzaMonth.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "resource/SampleBook.h"
 #include "support/TestSupport.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(SampleBookTest, ArchiveIsSoundWithTheExpectedHeaderAndFiles)
     EXPECT_EQ(CheckArchive(in), ArchiveError::None);
 
     in = SampleStream();
-    const TBackupHeader header = ReadArchiveHeader(in, 0);
+    const BackupHeader header = ReadArchiveHeader(in, 0);
     ASSERT_TRUE(header.MagicOk);
     EXPECT_EQ(header.CreatorVersion, 508);
     EXPECT_EQ(header.BookName, "家計簿の入力サンプル");
@@ -56,7 +56,7 @@ TEST(SampleBookTest, ArchiveIsSoundWithTheExpectedHeaderAndFiles)
     std::vector<std::string> names;
     std::map<std::string, std::string> contents;
     for (int i = 0; i < header.FileCount; ++i) {
-        TBackupRecord record;
+        BackupRecord record;
         std::string content;
         ASSERT_EQ(ReadArchiveEntry(in, record, &content), ArchiveError::None) << i;
         names.push_back(record.FileName);
@@ -77,7 +77,7 @@ protected:
         m_books.SetDataPath(m_data.path().string());
     }
 
-    TORZA_BookServices Services() { return {&m_files, &m_prompts, &m_clock, nullptr}; }
+    BookServices Services() { return {&m_files, &m_prompts, &m_clock, nullptr}; }
 
     TempDir m_data;
     LocalFileOps m_files;
@@ -99,7 +99,7 @@ TEST_F(SampleBookRestoreTest, SilentRestoreGivesABookFullOfEntriesNotesReceiptsA
     EXPECT_EQ(files, 24);
 
     TORZA_Currencies currencies;
-    TORZA_OwnedItems clipboard(&currencies);
+    OwnedItems clipboard(&currencies);
     TORZA_Book book(m_data.path(), kSampleBookName, currencies, &clipboard, Services());
     ASSERT_EQ(book.Open(), TORZA_Book::OpenResult::Opened);
     EXPECT_TRUE(book.IsSample());

@@ -61,7 +61,7 @@ TEST_F(AccountTest, StoredFormRoundTrips)
     accounts.WriteTo(settings);
     const TXMLItem& stored = settings.Children()[0].Children()[1];
     std::vector<std::string> names;
-    for (const TXMLAttr& attr : stored.Attrs())
+    for (const XMLAttr& attr : stored.Attrs())
         names.push_back(attr.name);
     EXPECT_EQ(names, (std::vector<std::string>{"ID", "Name", "Enabled", "CurrCode", "RefCount",
                                                "LastImpDate", "LastImpNum", "ShowUnmatchWarning"}));

@@ -81,7 +81,7 @@ TEST(AccountingPeriodTest, CalendarWithoutBusinessDaysStillAnswers)
     TORZA_BookOptions options;
     options.CloseDay = 10;
     options.CloseShift = 1;
-    const TBusinessDayTest never = [](double) { return false; };
+    const BusinessDayTest never = [](double) { return false; };
     const auto [first, last] = AccountingPeriod(options, 2024, 5, never);
     EXPECT_LT(first, last);
     const TYearMonth found = PeriodOf(options, Day(2024, 5, 20), never);

@@ -19,7 +19,7 @@ namespace {
 std::vector<std::string> AttrNames(const TXMLItem& e)
 {
     std::vector<std::string> names;
-    for (const TXMLAttr& attr : e.Attrs())
+    for (const XMLAttr& attr : e.Attrs())
         names.push_back(attr.name);
     return names;
 }

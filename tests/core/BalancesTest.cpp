@@ -87,20 +87,20 @@ TEST_F(BalancesTest, CardPurchaseIsOwedOnceAssignedAndSettledFromTheBank)
 {
     initial.Get(1).AddIncome(TORZA_Currencies::kYen, Yen(50000));
     TORZA_Item& pending = CardPurchase(March(2), Yen(700), 0);
-    ASSERT_EQ(pending.CreditRole(), 2);
+    ASSERT_EQ(pending.CreditRole(), CreditKind::PendingPurchase);
     Contribute(list, final, initial, {});
     EXPECT_EQ(Net(final, 1), Yen(50000));
     EXPECT_EQ(Net(final, CardKey(1)), 0);
 
     pending.SetSettlementId(7);
-    ASSERT_EQ(pending.CreditRole(), 1);
+    ASSERT_EQ(pending.CreditRole(), CreditKind::SettledPurchase);
     Contribute(list, final, initial, {});
     EXPECT_EQ(Net(final, CardKey(1)), -Yen(700));
     EXPECT_EQ(Net(final, 1), Yen(50000));
 
     TORZA_Item& payment = Settlement(March(27), Yen(700));
-    ASSERT_EQ(payment.CreditRole(), 3);
-    TORZA_ContributeArgs args;
+    ASSERT_EQ(payment.CreditRole(), CreditKind::LumpSumPayment);
+    ContributeArgs args;
     args.storeRunning = true;
     Contribute(list, final, initial, args);
     EXPECT_EQ(Net(final, CardKey(1)), 0);
@@ -122,9 +122,9 @@ TEST_F(BalancesTest, RevolvingDebtIsNegativeAndPaymentsRaiseIt)
     payment.SetSettleCard(card());
     payment.SetSettlementId(kRevolvingSettlementId);
     payment.SetHandlingFee(Yen(100));
-    ASSERT_EQ(payment.CreditRole(), 6);
+    ASSERT_EQ(payment.CreditRole(), CreditKind::RevolvingRepayment);
 
-    TORZA_ContributeArgs args;
+    ContributeArgs args;
     args.storeRunning = true;
     Contribute(list, final, initial, args);
     EXPECT_EQ(Net(final, RevolvingKey(1)), -Yen(10000) + Yen(3000) - Yen(100));
@@ -159,7 +159,7 @@ TEST_F(BalancesTest, HeadersAndInstalmentLinesAddNothingButShowTheBalance)
     ASSERT_TRUE(line.IsInstallmentLine());
     TORZA_Item& after = Entry(March(4), cash(), Yen(50));
 
-    TORZA_ContributeArgs args;
+    ContributeArgs args;
     args.storeRunning = true;
     args.stopAfter = &last;
     Contribute(list, final, initial, args);
@@ -182,7 +182,7 @@ TEST_F(BalancesTest, RangeModeSplitsAtTheStartAndStopsAtTheLimit)
     Entry(March(10), cash(), Yen(200));
     Entry(March(20), cash(), Yen(400));
 
-    TORZA_ContributeArgs args;
+    ContributeArgs args;
     args.startDay = March(10);
     args.limitDay = March(15);
     Contribute(list, final, initial, args);
@@ -202,7 +202,7 @@ TEST_F(BalancesTest, EntryWithoutAccountOrCardIsRepairedOrSkipped)
     EXPECT_EQ(orphan.Account(), nullptr);
     EXPECT_EQ(final.Count(), 0);
 
-    TORZA_ContributeArgs args;
+    ContributeArgs args;
     args.firstAccount = bank();
     EXPECT_TRUE(Contribute(list, final, initial, args));
     EXPECT_EQ(orphan.Account(), bank());

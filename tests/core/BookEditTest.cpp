@@ -1,7 +1,7 @@
 // Edits of a book's entries with their consequences, undo, card purchase
 // registration and the queries over the book's months.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCardDates.h"
 #include "core/OrzaCurrency.h"
 #include "platform/Clock.h"
@@ -41,7 +41,7 @@ protected:
 
     std::unique_ptr<TORZA_Book> MakeBook()
     {
-        TORZA_BookServices services{&m_files, nullptr, &m_clock, nullptr};
+        BookServices services{&m_files, nullptr, &m_clock, nullptr};
         return std::make_unique<TORZA_Book>(m_data.path(), "テスト", m_currencies, &m_clipboard,
                                             services);
     }
@@ -94,7 +94,7 @@ protected:
     LocalFileOps m_files;
     FixedClock m_clock{D(2024, 3, 1)};
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
     std::unique_ptr<TORZA_Book> m_book;
     TORZA_Account* m_cash = nullptr;
     TORZA_Account* m_bank = nullptr;
@@ -374,7 +374,7 @@ TEST_F(BookEditTest, RemainingDebtFollowsTheLastAutomaticPaymentBeforeTheEntry)
         return m_book->ApplyEdit(nullptr, nullptr, false, edit,
                                  kEditDate | kEditPayment | kEditAmounts | kind);
     };
-    ASSERT_EQ(payment(D(2024, 3, 5), 50000, 0, 0, kEditRevolvingAutoPay)->CreditRole(), 4);
+    ASSERT_EQ(payment(D(2024, 3, 5), 50000, 0, 0, kEditRevolvingAutoPay)->CreditRole(), CreditKind::RevolvingAutoPayment);
     payment(D(2024, 4, 20), 1000, 0, 0, kEditRevolvingAutoPay); // after: never counts
 
     const struct {
@@ -382,7 +382,7 @@ TEST_F(BookEditTest, RemainingDebtFollowsTheLastAutomaticPaymentBeforeTheEntry)
     } cases[] = {{10000, 0, 40000}, {60000, 0, 0}, {0, 5000, 55000}};
     for (const auto& c : cases) {
         TORZA_Item* repayment = payment(D(2024, 4, 10), 999, c.expense, c.income, kEditRevolvingPay);
-        ASSERT_EQ(repayment->CreditRole(), 6);
+        ASSERT_EQ(repayment->CreditRole(), CreditKind::RevolvingRepayment);
         EXPECT_EQ(repayment->RemainingDebt(), Yen(999)); // given by the dialog
 
         TORZA_ItemEditRec edit;

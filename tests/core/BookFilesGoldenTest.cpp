@@ -6,13 +6,13 @@
 // ORZA_UPDATE_GOLDEN=1 rewrites the fixture from the current writer; read the
 // diff before committing it.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "core/OrzaXml.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "support/TestSupport.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ class BookFilesGoldenTest : public ::testing::Test {
 protected:
     std::unique_ptr<TORZA_Book> MakeBook(const std::filesystem::path& dataFolder)
     {
-        TORZA_BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
+        BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
         return std::make_unique<TORZA_Book>(dataFolder, "ゴールデン", m_currencies, &m_clipboard,
                                             services);
     }
@@ -90,7 +90,7 @@ protected:
     ScriptedPrompts m_prompts;
     FixedClock m_clock{MonthDayCount(2007, 1, 31)};
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
 };
 
 TEST_F(BookFilesGoldenTest, WritesTheGoldenFilesAndReadsThemBackUnchanged)

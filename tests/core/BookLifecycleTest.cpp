@@ -2,7 +2,7 @@
 // clipboard, and the recorded range that decides which months the next
 // opening reads.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
@@ -18,7 +18,7 @@ class BookLifecycleTest : public ::testing::Test {
 protected:
     std::unique_ptr<TORZA_Book> MakeBook(const std::string& name)
     {
-        TORZA_BookServices services{&m_files, nullptr, &m_clock, nullptr};
+        BookServices services{&m_files, nullptr, &m_clock, nullptr};
         auto book = std::make_unique<TORZA_Book>(m_data.path(), name, m_currencies, &m_clipboard, services);
         EXPECT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
         book->SetTrackChanges(true);
@@ -38,7 +38,7 @@ protected:
     LocalFileOps m_files;
     FixedClock m_clock{MonthDayCount(2026, 12, 12)};
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
 };
 
 TEST_F(BookLifecycleTest, ClosingABookTakesOnlyItsOwnCopiesOffTheClipboard)

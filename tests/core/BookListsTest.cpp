@@ -1,6 +1,7 @@
 #include "core/OrzaBookLists.h"
 
 #include "support/TestSupport.h"
+#include "support/FailingFileOps.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ std::vector<std::pair<std::string, int>> Entries(const TAssocArrayInteger& map)
 
 TEST(ShopListTest, KeepsWordSortOrderWithoutDuplicates)
 {
-    TORZA_ShopList list;
+    InputAssistList list;
     EXPECT_TRUE(list.Add("スーパー"));
     EXPECT_TRUE(list.Add("Coop"));
     EXPECT_TRUE(list.Add("コンビニ"));
@@ -64,7 +65,7 @@ TEST(ShopListTest, FileIsSortedCp932Lines)
     const auto path = dir / kShopListFileName;
     LocalFileOps files;
 
-    TORZA_ShopList list;
+    InputAssistList list;
     list.Add("スーパー");
     list.Add("コンビニ");
     list.Add("Aeon");
@@ -74,7 +75,7 @@ TEST(ShopListTest, FileIsSortedCp932Lines)
 
     // Hand-edited or older files: unsorted, mixed line ends, blanks, repeats.
     WriteFileBytes(path, kSuupaa + "\n\r\nzoo\rAeon\r\naeon\r\n" + kKonbini);
-    TORZA_ShopList loaded;
+    InputAssistList loaded;
     loaded.Add("stale");
     ASSERT_EQ(LoadShopList(files, path, loaded), ListFileState::Loaded);
     EXPECT_EQ(loaded.Names(),
@@ -85,7 +86,7 @@ TEST(ShopListTest, MissingOrUnreadableFileGivesEmptyList)
 {
     TempDir dir;
     const auto path = dir / kShopListFileName;
-    TORZA_ShopList list;
+    InputAssistList list;
     list.Add("stale");
     EXPECT_EQ(LoadShopList(LocalFileOps{}, path, list), ListFileState::Missing);
     EXPECT_TRUE(list.Empty());
@@ -101,7 +102,7 @@ TEST(ShopListTest, FailedSaveKeepsThePreviousFile)
     TempDir dir;
     const auto path = dir / kShopListFileName;
     WriteFileBytes(path, "Old\r\n");
-    TORZA_ShopList list;
+    InputAssistList list;
     list.Add("New");
 
     FailingFileOps files;

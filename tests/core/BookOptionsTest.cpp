@@ -180,7 +180,7 @@ TEST(BookOptionsTest, MissingOptionsKeepDefaults)
     EXPECT_TRUE(o.InsertBelow);
     EXPECT_TRUE(o.ShowStat);
     EXPECT_EQ(o.sswdth, 220);
-    EXPECT_EQ(o.BalanceAdj, TORZA_BalanceAdjOptions{});
+    EXPECT_EQ(o.BalanceAdj, BalanceAdjOptions{});
 
     // Without OPTIONS nothing at all changes, and absent attributes leave
     // what the object already holds.

@@ -1,13 +1,14 @@
 // The settings file and the book's open and save life cycle.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "core/OrzaXml.h"
 #include "core/text/Sjis.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "support/TestSupport.h"
+#include "support/FailingFileOps.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ class BookSettingsTest : public ::testing::Test {
 protected:
     std::unique_ptr<TORZA_Book> MakeBook(const std::string& name = "家計簿")
     {
-        TORZA_BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
+        BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
         return std::make_unique<TORZA_Book>(m_data.path(), name, m_currencies, &m_clipboard, services);
     }
     std::filesystem::path BookFolder(const std::string& name = "家計簿") const
@@ -46,7 +47,7 @@ protected:
     ScriptedPrompts m_prompts;
     FixedClock m_clock{MonthDayCount(2026, 12, 12)};
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
 };
 
 TEST_F(BookSettingsTest, NewBookSavesAndReopensToTheSameBytes)
@@ -237,7 +238,7 @@ TEST_F(BookSettingsTest, FailedThirdFileStopsTheSaveAndKeepsTheBookChanged)
         FailingFileOps failing;
         failing.FailWritesAt(step);
         failing.OnlyFor("DescriptionList");
-        TORZA_BookServices services{&failing, &m_prompts, &m_clock, nullptr};
+        BookServices services{&failing, &m_prompts, &m_clock, nullptr};
         TORZA_Book second(m_data.path(), "家計簿", m_currencies, &m_clipboard, services);
         ASSERT_EQ(second.Open(), TORZA_Book::OpenResult::Opened);
         second.SetTrackChanges(true);

@@ -3,7 +3,7 @@
 #include "EmbeddedResources.h"
 #include "core/OrzaMoney.h"
 #include "core/OrzaXml.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ std::string Bytes(const TORZA_Classifications& table, const char* top = "Default
 }
 
 void ReadBytes(TORZA_Classifications& table, std::string_view bytes,
-               const TORZA_ClassificationReadOptions& options = {})
+               const ClassificationReadOptions& options = {})
 {
     TXMLProject doc;
     doc.LoadFromBytes(bytes);
@@ -240,7 +240,7 @@ TEST_F(ClassificationTest, OldSettingsCarryBudgetsAndIncomeByName)
     TORZA_Currencies currencies;
     const TORZA_Currency* yen = currencies.FindByNumeric(TORZA_Currencies::kYen);
     std::map<int, Amount> budgets;
-    TORZA_ClassificationReadOptions options;
+    ClassificationReadOptions options;
     options.defaultCurrency = yen;
     options.currencies = &currencies;
     options.legacyBudget = [&](int id, const TORZA_IntlMoney& monthly) {

@@ -132,7 +132,7 @@ TEST_F(CreditCardTest, OptionalAttributesKeepTheDefaultsOfANewCard)
     EXPECT_DOUBLE_EQ(card.InstallmentFeeRate(), 15.0);
     EXPECT_FALSE(card.RevolvingByDefault());
     EXPECT_EQ(card.Limit(), 200000 * kAmountScale);
-    EXPECT_EQ(card.RevoTerms(), TORZA_RevoTerms());
+    EXPECT_EQ(card.RevoTerms(), RevolvingTerms());
 }
 
 TEST_F(CreditCardTest, LimitComesFromTheOlderChildElementBeforeLimitNew)
@@ -223,7 +223,7 @@ TEST_F(CreditCardTest, StoredFormRoundTripsByteForByte)
     const TXMLItem* card = doc.FindElement("CreditCard");
     ASSERT_NE(card, nullptr);
     std::vector<std::string> names;
-    for (const TXMLAttr& attr : card->Attrs())
+    for (const XMLAttr& attr : card->Attrs())
         names.push_back(attr.name);
     const std::vector<std::string> expected{
         "ID",        "Name",    "AccountID",   "CloseDay",      "TransactionDay",

@@ -13,7 +13,7 @@
 
 namespace orza::test {
 
-class FakeEntryContext : public TORZA_EntryContext {
+class FakeEntryContext : public EntryContext {
 public:
     FakeEntryContext()
     {
@@ -47,6 +47,7 @@ public:
         return true;
     }
     bool IsPendingPurchase(int purchaseId) const override { return pending.contains(purchaseId); }
+    std::string ScramblePassword() const override { return scramblePassword; }
 
     TORZA_Currencies currencies;
     const TORZA_Currency* yen = nullptr;
@@ -58,6 +59,7 @@ public:
     std::set<int> placeholders;
     bool makesPlaceholders = true;
     std::set<int> pending;
+    std::string scramblePassword;
 };
 
 } // namespace orza::test

@@ -13,7 +13,7 @@ using test::FakeEntryContext;
 std::vector<std::string> AttrNames(const TXMLItem& e)
 {
     std::vector<std::string> names;
-    for (const TXMLAttr& attr : e.Attrs())
+    for (const XMLAttr& attr : e.Attrs())
         names.push_back(attr.name);
     return names;
 }
@@ -58,7 +58,7 @@ TEST(ItemTest, CreditRoleFollowsItsRulesInOrder)
         item.SetRevolvingAutoPay(c.autoPay);
         item.SetPurchaseId(c.purchaseId);
         item.SetSettlementId(c.settlementId);
-        EXPECT_EQ(item.CreditRole(), c.role)
+        EXPECT_EQ(ToInt(item.CreditRole()), c.role)
             << c.card << c.settleCard << c.autoPay << " " << c.purchaseId << " " << c.settlementId;
     }
 }
@@ -190,7 +190,7 @@ TEST(ItemTest, EveryFieldRoundTripsInTheStoredOrder)
     TXMLItem again("Items");
     const TXMLItem& e2 = WriteEntry(*back, again, book);
     EXPECT_EQ(e2.Attrs().size(), e.Attrs().size());
-    for (const TXMLAttr& attr : e.Attrs())
+    for (const XMLAttr& attr : e.Attrs())
         EXPECT_EQ(e2.GetAttr(attr.name), attr.value) << attr.name;
     ASSERT_NE(back->RevoInfo(), nullptr);
     EXPECT_EQ(*back->RevoInfo(), TORZA_RevoInfo());
@@ -228,7 +228,7 @@ TEST(ItemTest, ReadingRepairsReferencesAndDefaults)
     // Revolving without a settlement number takes the reserved one.
     auto revolving = Read(book, "<ITM DT=\"39083\" RP=\"TRUE\" TC=\"1\" />");
     EXPECT_EQ(revolving->SettlementId(), kRevolvingSettlementId);
-    EXPECT_EQ(revolving->CreditRole(), 6);
+    EXPECT_EQ(revolving->CreditRole(), CreditKind::RevolvingRepayment);
 
     // A card alone is enough: no account is forced on a card purchase.
     auto card = Read(book, "<ITM DT=\"39083\" CD=\"1\" AT=\"9\" PD=\"2\" />");

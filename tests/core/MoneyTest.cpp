@@ -1,7 +1,7 @@
 #include "core/OrzaMoney.h"
 
 #include "core/OrzaXml.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,10 @@
 #include "core/UOrzaMonth.h"
 
+#include "base/PasswordEncoding.h"
 #include "core/OrzaXml.h"
 #include "support/TestSupport.h"
 #include "tests/core/FakeEntryContext.h"
+#include "support/FailingFileOps.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +75,9 @@ TEST(MonthFileTest, GoldenFileRoundTripsByteForByte)
     EXPECT_EQ(lunch.ExpenseAmount(), 680 * kAmountScale);
     ASSERT_EQ(lunch.Labels().Count(), 2);
     EXPECT_EQ(lunch.Labels()[1]->Name(), "立替払い");
-    EXPECT_EQ(month[4]->CreditRole(), 1);
+    EXPECT_EQ(month[4]->CreditRole(), CreditKind::SettledPurchase);
     EXPECT_EQ(month[4]->ExpenseAmount(), 30005000);
-    EXPECT_EQ(month[5]->CreditRole(), 4);
+    EXPECT_EQ(month[5]->CreditRole(), CreditKind::RevolvingAutoPayment);
     ASSERT_NE(month[5]->RevoInfo(), nullptr);
     EXPECT_EQ(month.DayNote(1), "元日　初詣");
     EXPECT_EQ(month.DayNoteAfter(15), "後のメモ");
@@ -97,7 +99,7 @@ TEST(MonthFileTest, OlderFormatIsReadAndRepaired)
     // Old version, a date with a fraction and an unresolvable classification
     // all ask for a rewrite.
     EXPECT_TRUE(month.Modified());
-    ASSERT_EQ(month.Count(), 3);
+    ASSERT_EQ(month.Count(), 4);
 
     const TORZA_Item& radish = *month[0];
     EXPECT_EQ(radish.ExpenseAmount(), 198 * kAmountScale);
@@ -110,7 +112,7 @@ TEST(MonthFileTest, OlderFormatIsReadAndRepaired)
     EXPECT_EQ(tv.SettlementId(), kRevolvingSettlementId);
     EXPECT_EQ(tv.ClassificationId(), -1);
     EXPECT_EQ(tv.Account(), nullptr);
-    EXPECT_EQ(tv.CreditRole(), 1);
+    EXPECT_EQ(tv.CreditRole(), CreditKind::SettledPurchase);
     ASSERT_NE(tv.RevoInfo(), nullptr);
     EXPECT_EQ(tv.RevoInfo()->rate, 12.0);
     EXPECT_FALSE(tv.RevoInfo()->slide);
@@ -118,8 +120,12 @@ TEST(MonthFileTest, OlderFormatIsReadAndRepaired)
     EXPECT_EQ(tv.RevoInfo()->RvN, 1); // out of range keeps the default
     EXPECT_EQ(tv.Currency(), book.yen);
 
+    // A date stored with a time of day keeps its entry on that day.
+    EXPECT_EQ(month[2]->Date(), 39053);
+    EXPECT_EQ(month[2]->ExpenseAmount(), 100 * kAmountScale);
+
     // Malformed values read as defaults; unknown references are dropped.
-    const TORZA_Item& odd = *month[2];
+    const TORZA_Item& odd = *month[3];
     EXPECT_EQ(odd.IncomeAmount(), 0);
     EXPECT_EQ(odd.ClassificationId(), 0); // no "CL" reads as 0, not -1
     EXPECT_EQ(odd.Account(), book.accounts.First());
@@ -130,6 +136,17 @@ TEST(MonthFileTest, OlderFormatIsReadAndRepaired)
 
     EXPECT_EQ(month.DayNote(31), "大晦日");
     EXPECT_EQ(month.InitialBalances().Find(0)->Income(392), 1000 * kAmountScale);
+
+    // The rewrite stores whole days only, and the entry survives it.
+    TempDir dir;
+    ASSERT_TRUE(month.Save(dir.path(), book, files));
+    const std::string written = ReadFileBytes(dir / "200612.oza");
+    EXPECT_NE(written.find("DT=\"39053\" SH=\"\" CM=\"\" CL=\"101\""), std::string::npos);
+    EXPECT_EQ(written.find("39053.5"), std::string::npos);
+    TORZA_Month reread(&book.currencies, 2006, 12);
+    ASSERT_EQ(reread.Load(dir.path(), book, files), TORZA_Month::LoadResult::Read);
+    EXPECT_EQ(reread.Count(), 4);
+    EXPECT_FALSE(reread.Modified());
 }
 
 TEST(MonthFileTest, PlaceholderClassificationKeepsTheId)
@@ -217,6 +234,56 @@ TEST(MonthFileTest, DamagedFilesAreNeverReplacedByNothing)
     unreadable.ClearNotes();
     EXPECT_FALSE(unreadable.Save(dir.path(), book, files));
     EXPECT_TRUE(std::filesystem::exists(dir / "200705.oza"));
+}
+
+TEST(MonthFileTest, ScrambledMonthReadsOnlyUnderAPasswordThatUnscramblesIt)
+{
+    const std::string plain = ReadFileBytes(MonthFixtures() / "200701.oza");
+    auto scrambled = [&plain](const char* password) {
+        TXMLProject doc;
+        doc.LoadFromBytes(plain);
+        doc.SetPassword(password);
+        doc.SetEncrypted(true);
+        return doc.ToBytes();
+    };
+    struct Case {
+        const char* filePassword;
+        const char* bookPassword; // as the book stores it
+        bool readable;
+    };
+    const Case cases[] = {
+        {"quabtrim", "", true},
+        {"himitsu", "8a8c8b96929697" /* himitsu */, true},
+        {"himitsu", "", false},
+        {"himitsu", "9c9d9e" /* abc */, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filePassword) + " / " + c.bookPassword);
+        FakeEntryContext book;
+        book.scramblePassword = DecodePassword(c.bookPassword);
+        LocalFileOps files;
+        TempDir dir;
+        const std::string bytes = scrambled(c.filePassword);
+        ASSERT_NE(bytes.find("<CipherValue>"), std::string::npos);
+        WriteFileBytes(dir / "200701.oza", bytes);
+
+        TORZA_Month month(&book.currencies, 2007, 1);
+        const TORZA_Month::LoadResult result = month.Load(dir.path(), book, files);
+        if (c.readable) {
+            EXPECT_EQ(result, TORZA_Month::LoadResult::Read);
+            EXPECT_EQ(month.Count(), 7);
+            continue;
+        }
+        // Garbage under the wrong key is no empty month: the file is neither
+        // rewritten nor deleted, even after the user touched the month.
+        EXPECT_EQ(result, TORZA_Month::LoadResult::Unreadable);
+        EXPECT_EQ(month.Count(), 0);
+        month.SetModified(true);
+        EXPECT_FALSE(month.Save(dir.path(), book, files));
+        month.ClearNotes();
+        EXPECT_FALSE(month.Save(dir.path(), book, files));
+        EXPECT_EQ(ReadFileBytes(dir / "200701.oza"), bytes);
+    }
 }
 
 TEST(MonthFileTest, FailedWriteKeepsTheOldFileAndTheModifiedFlag)

@@ -3,7 +3,7 @@
 
 #include "core/OrzaMoneyTransfer.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "core/OrzaXml.h"
 #include "core/text/Sjis.h"
@@ -47,7 +47,7 @@ TEST(MoneyTransferListTest, TheSameTransferIsKeptOnceAndMovesToTheEnd)
         {"source description", [](auto& t) { t.SourceContent = "引き出し"; }},
         {"destination description", [](auto& t) { t.DestinationContent = "預け入れ"; }},
         {"amount", [](auto& t) { t.TransferAmount += 1; }},
-        {"mode", [](auto& t) { t.Mode = TTransferMode::Card; }},
+        {"mode", [](auto& t) { t.Mode = TransferMode::Card; }},
     };
     for (const auto& [what, change] : changes) {
         TORZA_MoneyTransferList list;
@@ -123,7 +123,7 @@ TEST(MoneyTransferListTest, MissingValuesReadAsZeroOrEmpty)
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.LastUsed(), &list[0]);
     EXPECT_EQ(list[0].TransferAmount, 12345000);
-    EXPECT_EQ(list[0].Mode, TTransferMode::Revolving);
+    EXPECT_EQ(list[0].Mode, TransferMode::Revolving);
     const TORZA_MoneyTransfer& empty = list[1];
     EXPECT_EQ(empty.Id, 0);
     EXPECT_EQ(empty.Source, 0);
@@ -132,7 +132,7 @@ TEST(MoneyTransferListTest, MissingValuesReadAsZeroOrEmpty)
     EXPECT_EQ(empty.SourceContent, "");
     EXPECT_EQ(empty.DestinationContent, "");
     EXPECT_EQ(empty.Name, "");
-    EXPECT_EQ(empty.Mode, TTransferMode::Normal);
+    EXPECT_EQ(empty.Mode, TransferMode::Normal);
 }
 
 TEST(MoneyTransferListTest, StoredInTheSettingsFileAndReadBackToTheSameBytes)
@@ -148,7 +148,7 @@ TEST(MoneyTransferListTest, StoredInTheSettingsFileAndReadBackToTheSameBytes)
     card.Destination = -2;
     card.SourceContent = "返済";
     card.TransferAmount = 5000;
-    card.Mode = TTransferMode::Card;
+    card.Mode = TransferMode::Card;
     list.SetLastId(list.FindOrAdd(card).Id);
     t.book->SetMoneyTransferList(list.Write());
     t.book->MarkChanged();

@@ -1,8 +1,8 @@
 #include "core/OrzaReceiptGroups.h"
 
 #include "core/UOrzaMonth.h"
-#include "platform/ScriptedPrompts.h"
 #include "tests/core/FakeEntryContext.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 

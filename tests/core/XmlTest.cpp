@@ -2,8 +2,9 @@
 
 #include "core/text/Sjis.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "support/TestSupport.h"
+#include "support/FailingFileOps.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The hint balloons' text and their bookkeeping per book.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/text/Sjis.h"
 #include "ledger/BalloonHints.h"
 #include "support/TestBook.h"
@@ -66,19 +66,19 @@ TEST(BalloonTextTest, LinkTargets)
 {
     struct Case {
         const char* target;
-        TBalloonLink::Action action;
+        BalloonLink::Action action;
         int context;
     };
     const Case cases[] = {
-        {"hint:32", TBalloonLink::Action::OpenHelp, 32},
-        {"hint:", TBalloonLink::Action::OpenHelp, 0},
-        {"hint:abc", TBalloonLink::Action::OpenHelp, 0},
-        {"hint:99999999999", TBalloonLink::Action::OpenHelp, 0},
-        {"SameDateInput", TBalloonLink::Action::Disable, 0},
-        {"Hint:3", TBalloonLink::Action::Disable, 0},
+        {"hint:32", BalloonLink::Action::OpenHelp, 32},
+        {"hint:", BalloonLink::Action::OpenHelp, 0},
+        {"hint:abc", BalloonLink::Action::OpenHelp, 0},
+        {"hint:99999999999", BalloonLink::Action::OpenHelp, 0},
+        {"SameDateInput", BalloonLink::Action::Disable, 0},
+        {"Hint:3", BalloonLink::Action::Disable, 0},
     };
     for (const Case& c : cases) {
-        const TBalloonLink link = ClassifyBalloonLink(c.target);
+        const BalloonLink link = ClassifyBalloonLink(c.target);
         EXPECT_EQ(link.action, c.action) << c.target;
         EXPECT_EQ(link.helpContext, c.context) << c.target;
     }

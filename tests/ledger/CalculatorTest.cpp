@@ -14,7 +14,7 @@ using namespace orza;
 namespace {
 
 // Presses the keys of the typed characters, as the window does.
-void Type(TCalculator& calc, const std::string& keys)
+void Type(CalculatorEngine& calc, const std::string& keys)
 {
     for (char c : keys) {
         const auto key = CalcKeyOfChar(static_cast<unsigned char>(c));
@@ -61,7 +61,7 @@ TEST(Calculator, KeySequences)
         {0, "5p2mwr", "0"},
     };
     for (const Sequence& c : cases) {
-        TCalculator calc;
+        CalculatorEngine calc;
         calc.SetValue(c.start);
         Type(calc, c.keys);
         EXPECT_EQ(calc.DisplayText(), c.display) << c.start << " then " << c.keys;
@@ -83,34 +83,34 @@ TEST(Calculator, TaxKeysAreExact)
         {0.05, 1e20, 'z', 5e18},
     };
     for (const Tax& c : cases) {
-        TCalculator calc;
+        CalculatorEngine calc;
         calc.SetValue(c.value);
         calc.SetTaxRate(c.rate);
         Type(calc, std::string(1, c.key));
         EXPECT_EQ(calc.Value(), c.expected) << c.value << " " << c.key << " at " << c.rate;
-        EXPECT_EQ(calc.Focus(), TCalcFocus::Ok);
+        EXPECT_EQ(calc.Focus(), CalcFocus::Ok);
     }
 }
 
 TEST(Calculator, FocusMarksAndMemory)
 {
-    TCalculator calc;
+    CalculatorEngine calc;
     calc.SetValue(0);
     Type(calc, "12+");
-    EXPECT_EQ(calc.Focus(), TCalcFocus::Equal);
+    EXPECT_EQ(calc.Focus(), CalcFocus::Equal);
     EXPECT_TRUE(calc.OperatorMarkVisible());
     EXPECT_EQ(calc.OperatorMark(), "+");
     Type(calc, "*");
     EXPECT_EQ(calc.OperatorMark(), "x");
     Type(calc, "3=");
-    EXPECT_EQ(calc.Focus(), TCalcFocus::Ok);
+    EXPECT_EQ(calc.Focus(), CalcFocus::Ok);
     EXPECT_FALSE(calc.OperatorMarkVisible());
     EXPECT_EQ(calc.DisplayText(), "36");
 
     EXPECT_FALSE(calc.MemoryVisible());
     Type(calc, "p");
     EXPECT_TRUE(calc.MemoryVisible());
-    EXPECT_EQ(calc.Focus(), TCalcFocus::Equal);
+    EXPECT_EQ(calc.Focus(), CalcFocus::Equal);
     Type(calc, "m");
     EXPECT_FALSE(calc.MemoryVisible()); // back to zero
     Type(calc, "p");
@@ -122,14 +122,14 @@ TEST(Calculator, FocusMarksAndMemory)
 
 TEST(Calculator, KeyMapFollowsTheButtons)
 {
-    EXPECT_EQ(CalcKeyOfChar('7'), TCalcKey::Digit7);
-    EXPECT_EQ(CalcKeyOfChar('S'), TCalcKey::Round);
-    EXPECT_EQ(CalcKeyOfChar('w'), TCalcKey::MemClear);
-    EXPECT_EQ(CalcKeyOfChar('\b'), TCalcKey::Back);
+    EXPECT_EQ(CalcKeyOfChar('7'), CalcKey::Digit7);
+    EXPECT_EQ(CalcKeyOfChar('S'), CalcKey::Round);
+    EXPECT_EQ(CalcKeyOfChar('w'), CalcKey::MemClear);
+    EXPECT_EQ(CalcKeyOfChar('\b'), CalcKey::Back);
     for (char32_t c : {U'x', U'\r', U'\0', U' ', U'＋'})
         EXPECT_FALSE(CalcKeyOfChar(c));
     EXPECT_EQ(CalcButtons().size(), static_cast<std::size_t>(kCalcKeyCount));
-    for (const TCalcButton& button : CalcButtons())
+    for (const CalcButton& button : CalcButtons())
         EXPECT_EQ(&CalcButtonOf(button.key), &button);
 }
 
@@ -143,7 +143,7 @@ TEST(Calculator, ValuesThatAreNoAmountAreRefused)
     for (double bad : {1e15, -1e15, std::nan(""), std::numeric_limits<double>::infinity()})
         EXPECT_FALSE(CalcValueToAmount(bad)) << bad;
 
-    TCalculator calc;
+    CalculatorEngine calc;
     calc.SetValue(999999999999);
     Type(calc, "*999999=");
     EXPECT_FALSE(calc.InError());

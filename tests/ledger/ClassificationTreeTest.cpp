@@ -3,13 +3,13 @@
 
 #include "ledger/ClassificationTree.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "core/YearMonth.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "support/TestSupport.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class ClassificationTreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TORZA_BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
+        BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
         m_book = std::make_unique<TORZA_Book>(m_data.path(), "テスト", m_currencies, &m_clipboard, services);
         ASSERT_EQ(m_book->Open(), TORZA_Book::OpenResult::Opened);
         m_book->SetTrackChanges(true);
@@ -71,7 +71,7 @@ protected:
     FixedClock m_clock{MonthDayCount(2024, 3, 15)};
     ScriptedPrompts m_prompts;
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
     std::unique_ptr<TORZA_Book> m_book;
     std::mt19937 m_random{7};
 };

@@ -3,7 +3,7 @@
 
 #include "ledger/LabelCommands.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/LedgerPopup.h"
 #include "support/TestBook.h"
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(LabelCommandsTest, TogglingTwiceRestoresTheEntryInTwoUndoSteps)
 {
-    TLabelCommands commands(*book, &prompts);
+    LabelCommands commands(*book, &prompts);
     ASSERT_TRUE(commands.Toggle(m_entry, Id("重要")));
     EXPECT_EQ(Names(), (std::vector<std::string>{"重要"}));
     EXPECT_TRUE(book->Changed());
@@ -83,7 +83,7 @@ TEST_F(LabelCommandsTest, TogglingTwiceRestoresTheEntryInTwoUndoSteps)
 
 TEST_F(LabelCommandsTest, RemovingTakesOnlyALabelTheEntryHas)
 {
-    TLabelCommands commands(*book, &prompts);
+    LabelCommands commands(*book, &prompts);
     ASSERT_TRUE(commands.SetFromIds(m_entry, {Id("お得"), Id("ToDo")}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"お得", "ToDo"}));
     EXPECT_FALSE(commands.Remove(m_entry, Id("重要")));
@@ -111,7 +111,7 @@ TEST_F(LabelCommandsTest, AddingAsTextReplacesTheLabelsWithTheAnswer)
         // A fresh book for each case.
         Reopen();
         SetUp();
-        TLabelCommands commands(*book, &prompts);
+        LabelCommands commands(*book, &prompts);
         ASSERT_TRUE(commands.SetFromIds(m_entry, {Id("重要"), Id("ToDo")}));
         const std::size_t before = UndoSteps();
         prompts.clear();
@@ -126,11 +126,11 @@ TEST_F(LabelCommandsTest, AddingAsTextReplacesTheLabelsWithTheAnswer)
 
 TEST_F(LabelCommandsTest, TheProposalLeavesOutDeletedLabels)
 {
-    TLabelCommands commands(*book, &prompts);
+    LabelCommands commands(*book, &prompts);
     ASSERT_TRUE(commands.SetFromIds(m_entry, {Id("重要"), Id("無駄"), Id("ToDo")}));
-    EXPECT_EQ(TLabelCommands::Proposal(*m_entry), "重要,無駄,ToDo");
+    EXPECT_EQ(LabelCommands::Proposal(*m_entry), "重要,無駄,ToDo");
     Label("無駄")->SetDeleted(true);
-    EXPECT_EQ(TLabelCommands::Proposal(*m_entry), "重要,ToDo");
+    EXPECT_EQ(LabelCommands::Proposal(*m_entry), "重要,ToDo");
     // An unchanged OK does not bring the deleted label back.
     prompts.AnswerText("重要,ToDo");
     ASSERT_TRUE(commands.AddByText(m_entry));
@@ -140,7 +140,7 @@ TEST_F(LabelCommandsTest, TheProposalLeavesOutDeletedLabels)
 
 TEST_F(LabelCommandsTest, RenamingCleansTheNameAndRefusesInvalidOrTakenOnes)
 {
-    using R = TLabelCommands::TRename;
+    using R = LabelCommands::RenameResult;
     struct Case {
         std::string typed;
         R result;
@@ -160,7 +160,7 @@ TEST_F(LabelCommandsTest, RenamingCleansTheNameAndRefusesInvalidOrTakenOnes)
         // A fresh book for each case.
         Reopen();
         SetUp();
-        TLabelCommands commands(*book, &prompts);
+        LabelCommands commands(*book, &prompts);
         const int id = Id("ToDo");
         prompts.clear();
         prompts.AnswerText(c.typed);
@@ -178,7 +178,7 @@ TEST_F(LabelCommandsTest, RenamingCleansTheNameAndRefusesInvalidOrTakenOnes)
     // A cancelled box changes nothing and shows nothing.
     Reopen();
     SetUp();
-    TLabelCommands commands(*book, &prompts);
+    LabelCommands commands(*book, &prompts);
     prompts.clear();
     EXPECT_FALSE(commands.AskRename(Id("ToDo")));
     EXPECT_EQ(prompts.asked().size(), 1u);
@@ -187,7 +187,7 @@ TEST_F(LabelCommandsTest, RenamingCleansTheNameAndRefusesInvalidOrTakenOnes)
 
 TEST_F(LabelCommandsTest, DeletingAsksWithNoFocusedAndKeepsTheLabelOnEntries)
 {
-    TLabelCommands commands(*book, &prompts);
+    LabelCommands commands(*book, &prompts);
     ASSERT_TRUE(commands.SetFromIds(m_entry, {Id("ギフト")}));
     book->SetChanged(false);
     const int id = Id("ギフト");
@@ -207,7 +207,7 @@ TEST_F(LabelCommandsTest, DeletingAsksWithNoFocusedAndKeepsTheLabelOnEntries)
     EXPECT_TRUE(book->Labels().FindById(id)->Deleted());
     EXPECT_TRUE(book->Changed());
     EXPECT_EQ(Names(), (std::vector<std::string>{"ギフト"}));
-    for (const TLedgerLabelItem& item : LedgerLabelSubmenu(*book, *m_entry))
+    for (const LedgerLabelItem& item : LedgerLabelSubmenu(*book, *m_entry))
         EXPECT_NE(item.caption, "ギフト");
     // A deleted label can be neither toggled nor renamed.
     EXPECT_FALSE(commands.Toggle(m_entry, id));
@@ -217,7 +217,7 @@ TEST_F(LabelCommandsTest, DeletingAsksWithNoFocusedAndKeepsTheLabelOnEntries)
 
 TEST_F(LabelCommandsTest, CommandsOnAnEntryThatHasGoneDoNothing)
 {
-    TLabelCommands commands(*book, &prompts);
+    LabelCommands commands(*book, &prompts);
     const TORZA_Item* gone = m_entry;
     book->Delete(m_entry);
     const int labels = book->Labels().Count();
@@ -238,7 +238,7 @@ TEST(LabelsByNameTest, SortsByNameIgnoringCaseAndLeavesOutDeletedLabels)
     LocalFileOps files;
     FixedClock clock{D(1)};
     TORZA_Currencies currencies;
-    TORZA_OwnedItems clipboard{&currencies};
+    OwnedItems clipboard{&currencies};
     TORZA_Book book(data.path(), "テスト", currencies, &clipboard, {&files, nullptr, &clock, nullptr});
     for (const char* name : {"b", "C", "A", "gone"})
         book.Labels().Obtain(name);

@@ -4,7 +4,7 @@
 
 #include "ledger/LedgerCells.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/LedgerGridSource.h"
 #include "ledger/LedgerOwnerDraw.h"
@@ -28,15 +28,15 @@ class LedgerCellsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TORZA_BookServices services{&m_files, nullptr, &m_clock, nullptr};
+        BookServices services{&m_files, nullptr, &m_clock, nullptr};
         m_book = std::make_unique<TORZA_Book>(m_data.path(), "テスト", m_currencies, &m_clipboard, services);
         ASSERT_EQ(m_book->Open(), TORZA_Book::OpenResult::Opened);
         m_month = m_book->GetMonth({2024, 3}, true);
         m_cash = m_book->Accounts().First();
         m_bank = &m_book->Accounts().AddNew("銀行", m_book->DefaultCurrency());
         m_card = &m_book->CreditCards().AddNew("カード", m_bank);
-        m_rows = std::make_unique<TLedgerRows>(*m_book);
-        m_cells = std::make_unique<TLedgerCells>(*m_book, *m_rows);
+        m_rows = std::make_unique<LedgerRows>(*m_book);
+        m_cells = std::make_unique<LedgerCells>(*m_book, *m_rows);
     }
 
     TORZA_Item* Add(int day, const std::string& shop, Amount expense, TORZA_Account* account,
@@ -59,14 +59,14 @@ protected:
     LocalFileOps m_files;
     FixedClock m_clock{D(15)};
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
     std::unique_ptr<TORZA_Book> m_book;
     TORZA_Month* m_month = nullptr;
     TORZA_Account* m_cash = nullptr;
     TORZA_Account* m_bank = nullptr;
     TORZA_CreditCard* m_card = nullptr;
-    std::unique_ptr<TLedgerRows> m_rows;
-    std::unique_ptr<TLedgerCells> m_cells;
+    std::unique_ptr<LedgerRows> m_rows;
+    std::unique_ptr<LedgerCells> m_cells;
 };
 
 TEST_F(LedgerCellsTest, RepeatedDateAndShopShowDittoExceptOnTheTopRow)
@@ -124,12 +124,12 @@ TEST_F(LedgerCellsTest, ReceiptShowsItsNetOnTheTotalRowAndFramedDetailRows)
         EXPECT_EQ(Text(row, kColShop), "") << row;
         EXPECT_EQ(Text(row, kColAccount), "〃") << row;
         EXPECT_EQ(Text(row, kColBalance), "") << row;
-        EXPECT_EQ(m_cells->Alignment(row, kColShop), TGridAlign::Right);
+        EXPECT_EQ(m_cells->Alignment(row, kColShop), GridAlign::Right);
         EXPECT_EQ(m_cells->Background(row, kColContent), 0xEEEEFFu);
     }
     EXPECT_EQ(Text(2, kColExpense), "200");
     EXPECT_EQ(Text(3, kColIncome), "50");
-    EXPECT_EQ(m_cells->Alignment(0, kColShop), TGridAlign::Left);
+    EXPECT_EQ(m_cells->Alignment(0, kColShop), GridAlign::Left);
     EXPECT_EQ(m_cells->Background(0, kColShop), 0xDDDDFFu);
     EXPECT_EQ(m_cells->Background(0, kColContent), 0xDDDDFFu);
     EXPECT_EQ(m_cells->FontColour(0, kColExpense), 0x6644FFu);
@@ -141,7 +141,7 @@ TEST_F(LedgerCellsTest, ReceiptShowsItsNetOnTheTotalRowAndFramedDetailRows)
     EXPECT_EQ(m_cells->Background(0, kColClassification), 0xDDDDFFu);
 
     // Drawing: the frame of the detail rows and the memo mark of the day.
-    using Op = TLedgerDrawOp;
+    using Op = LedgerDrawOp;
     const auto ops = [&](int row, int column) {
         return LedgerCellDecorations(*m_rows, *m_book, row, column, {});
     };
@@ -150,8 +150,8 @@ TEST_F(LedgerCellsTest, ReceiptShowsItsNetOnTheTotalRowAndFramedDetailRows)
     EXPECT_EQ(memo[0].kind, Op::Kind::Frame);
     EXPECT_EQ(memo[0].colour, kLedgerMemoOuter);
     EXPECT_EQ(memo[1].colour, kLedgerMemoInner);
-    EXPECT_EQ(ops(1, kColDate).front().edge, TLedgerEdge::Right);
-    EXPECT_EQ(ops(1, kColBalance).front().edge, TLedgerEdge::Left);
+    EXPECT_EQ(ops(1, kColDate).front().edge, LedgerEdge::Right);
+    EXPECT_EQ(ops(1, kColBalance).front().edge, LedgerEdge::Left);
     EXPECT_EQ(ops(1, kColContent).front().kind, Op::Kind::DottedLine);
     EXPECT_TRUE(ops(3, kColContent).empty()) << "no dotted line under the last detail row";
     EXPECT_EQ(LedgerCellDecorations(*m_rows, *m_book, 2, kColAccount, {0, true, false}).back().kind, Op::Kind::Focus);
@@ -159,7 +159,7 @@ TEST_F(LedgerCellsTest, ReceiptShowsItsNetOnTheTotalRowAndFramedDetailRows)
 
 TEST_F(LedgerCellsTest, CardEntriesCarryTheirLinksAndColours)
 {
-    using K = TLedgerLink::Kind;
+    using K = LedgerLink::Kind;
     struct Case {
         int kind;
         std::function<void(TORZA_Item&)> make;
@@ -195,7 +195,7 @@ TEST_F(LedgerCellsTest, CardEntriesCarryTheirLinksAndColours)
         c.make(*entry);
         if (!entry->Card())
             entry->SetAccount(m_bank);
-        ASSERT_EQ(entry->CreditRole(), c.kind) << c.prefix;
+        ASSERT_EQ(ToInt(entry->CreditRole()), c.kind) << c.prefix;
         Fill();
         const std::string text = Text(0, kColContent);
         std::string want = "内容";
@@ -239,13 +239,13 @@ TEST_F(LedgerCellsTest, BalanceColumnAndStatementMismatch)
     EXPECT_EQ(m_cells->FontColour(1, kColBalance), 0x00AA00u);
     EXPECT_EQ(Text(2, kColBalance), "-500");
     EXPECT_EQ(m_cells->FontColour(2, kColBalance), 0x777777u);
-    EXPECT_EQ(m_cells->Alignment(2, kColBalance), TGridAlign::Right);
+    EXPECT_EQ(m_cells->Alignment(2, kColBalance), GridAlign::Right);
 
     bank->SetFeeBase(-900 * kAmountScale); // the statement says otherwise
     EXPECT_EQ(Text(1, kColBalance),
               "<font size=\"9\"><a href=\"unmatch_blc\">[不一致]</a></font>-1,000");
     EXPECT_EQ(m_cells->LinkHint(1, kColBalance, "unmatch_blc"), kUnmatchedBalanceHint);
-    EXPECT_EQ(m_cells->ResolveLink(1, "unmatch_blc").kind, TLedgerLink::Kind::UnmatchedBalance);
+    EXPECT_EQ(m_cells->ResolveLink(1, "unmatch_blc").kind, LedgerLink::Kind::UnmatchedBalance);
     bank->SetFeeBase(-1000 * kAmountScale);
     EXPECT_EQ(Text(1, kColBalance), "-1,000");
     m_bank->SetShowUnmatchWarning(false);
@@ -274,18 +274,18 @@ TEST_F(LedgerCellsTest, DescriptionLinksLabelsAndEscapedText)
     EXPECT_EQ(m_cells->EditText(0, kColContent), "Tag:重要,旅行 <b>パン</b>[メモ]");
     EXPECT_EQ(m_cells->EditText(0, kColShop), "A&B");
 
-    const TLedgerLink label = m_cells->ResolveLink(0, "タグメニューを表示:重要");
-    EXPECT_EQ(label.kind, TLedgerLink::Kind::Label);
+    const LedgerLink label = m_cells->ResolveLink(0, "タグメニューを表示:重要");
+    EXPECT_EQ(label.kind, LedgerLink::Kind::Label);
     EXPECT_EQ(label.name, "重要");
-    EXPECT_EQ(m_cells->ResolveLink(0, "タグメニューを表示:削除済み").kind, TLedgerLink::Kind::None);
-    EXPECT_EQ(m_cells->ResolveLink(0, "OpenMemo").kind, TLedgerLink::Kind::DayMemo);
+    EXPECT_EQ(m_cells->ResolveLink(0, "タグメニューを表示:削除済み").kind, LedgerLink::Kind::None);
+    EXPECT_EQ(m_cells->ResolveLink(0, "OpenMemo").kind, LedgerLink::Kind::DayMemo);
     EXPECT_EQ(m_cells->LinkHint(0, kColContent, "OpenMemo"), "OpenMemo");
 
-    const std::vector<TLedgerLabelItem> submenu = LedgerLabelSubmenu(*m_book, *entry);
+    const std::vector<LedgerLabelItem> submenu = LedgerLabelSubmenu(*m_book, *entry);
     ASSERT_GE(submenu.size(), 4u);
     EXPECT_EQ(submenu[submenu.size() - 2].caption, "新しいタグを追加...");
     bool importantChecked = false;
-    for (const TLedgerLabelItem& item : submenu) {
+    for (const LedgerLabelItem& item : submenu) {
         EXPECT_NE(item.caption, "削除済み");
         if (item.caption == "重要")
             importantChecked = item.checked;
@@ -335,7 +335,7 @@ TEST_F(LedgerCellsTest, BackgroundsOfFutureFillerAndAutomaticRows)
     EXPECT_EQ(m_book->Classifications().FindById(4242), nullptr) << "painting adds no classification";
 
     // Through the grid source colours arrive as 0xRRGGBB.
-    TLedgerGridSource source(*m_book);
+    LedgerGridSource source(*m_book);
     source.RefreshMonth(m_month, 0);
     EXPECT_EQ(source.Cell(4, kColContent).background, 0xF1EFE2u);
     EXPECT_EQ(source.Cell(0, kColIncome).fontColour, 0x4444EEu);
@@ -362,7 +362,7 @@ TEST_F(LedgerCellsTest, AmountsFormulasAndDaySeparators)
     EXPECT_EQ(m_cells->EditText(4, kColDate), "");
 
     const auto separated = [&](int row) {
-        for (const TLedgerDrawOp& op : LedgerCellDecorations(*m_rows, *m_book, row, kColShop, {}))
+        for (const LedgerDrawOp& op : LedgerCellDecorations(*m_rows, *m_book, row, kColShop, {}))
             if (op.colour == kLedgerDaySeparatorColour)
                 return true;
         return false;
@@ -409,7 +409,7 @@ TEST_F(LedgerCellsTest, PopupItemsFollowTheEntryKind)
 
     EXPECT_TRUE(LedgerPopupItems(*m_book, nullptr, {}, false).empty());
     std::vector<std::string> captions;
-    for (const TLedgerPopupItem& item : LedgerPopupItems(*m_book, plain, {}, false))
+    for (const LedgerPopupItem& item : LedgerPopupItems(*m_book, plain, {}, false))
         captions.push_back(item.caption);
     EXPECT_EQ(captions, (std::vector<std::string>{"タグ編集...", "この行から下のデータをコピー",
                                                   "ここにコピーしたデータを挿入", "ここに一行挿入", "この行を削除",
@@ -424,7 +424,7 @@ TEST_F(LedgerCellsTest, PopupItemsFollowTheEntryKind)
     plain->SetSettleCard(m_card);
     plain->SetSettlementId(kRevolvingSettlementId);
     plain->SetRevolvingAutoPay(true);
-    ASSERT_EQ(plain->CreditRole(), 4);
+    ASSERT_EQ(plain->CreditRole(), CreditKind::RevolvingAutoPayment);
     const auto repayment = LedgerPopupItems(*m_book, plain, {}, true);
     ASSERT_EQ(repayment.size(), 1u);
     EXPECT_EQ(repayment[0].caption, "リボ払いの返済金額を変更する...");

@@ -5,15 +5,15 @@
 
 #include "ledger/LedgerEdit.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "core/text/Sjis.h"
 #include "ledger/LedgerCells.h"
 #include "ledger/LedgerRows.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "support/TestSupport.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +34,14 @@ class LedgerEditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TORZA_BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
+        BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
         m_book = std::make_unique<TORZA_Book>(m_data.path(), "テスト", m_currencies, &m_clipboard, services);
         ASSERT_EQ(m_book->Open(), TORZA_Book::OpenResult::Opened);
         m_book->SetToday(D(15));
         m_month = m_book->GetMonth({2024, 3}, true);
         ASSERT_NE(m_month, nullptr);
-        m_rows = std::make_unique<TLedgerRows>(*m_book);
-        m_editor = std::make_unique<TLedgerEditor>(*m_book, *m_rows, &m_prompts);
+        m_rows = std::make_unique<LedgerRows>(*m_book);
+        m_editor = std::make_unique<LedgerEditor>(*m_book, *m_rows, &m_prompts);
     }
 
     TORZA_Item* Add(int day, const std::string& shop, const std::string& content, int expense)
@@ -80,11 +80,11 @@ protected:
     FixedClock m_clock{D(15)};
     ScriptedPrompts m_prompts;
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
     std::unique_ptr<TORZA_Book> m_book;
     TORZA_Month* m_month = nullptr;
-    std::unique_ptr<TLedgerRows> m_rows;
-    std::unique_ptr<TLedgerEditor> m_editor;
+    std::unique_ptr<LedgerRows> m_rows;
+    std::unique_ptr<LedgerEditor> m_editor;
 };
 
 TEST(LedgerDateTest, TypedFormsGiveTheDateInTheDisplayedMonthOrTheNamedOne)
@@ -122,7 +122,7 @@ TEST_F(LedgerEditTest, NewRowTypedCellByCellLearnsShopAndDescriptionAndAdvances)
     m_book->Classifications().RebuildKeywordIndex(false);
     Fill();
 
-    TCommitResult date = m_editor->CommitCell(0, kColDate, "5");
+    CommitResult date = m_editor->CommitCell(0, kColDate, "5");
     ASSERT_TRUE(date.accepted);
     TORZA_Item* entry = m_rows->Entry(0);
     ASSERT_NE(entry, nullptr);
@@ -133,19 +133,19 @@ TEST_F(LedgerEditTest, NewRowTypedCellByCellLearnsShopAndDescriptionAndAdvances)
     // Control characters become blanks; what CP932 cannot hold is stored as
     // the grid shows it.
     const std::string typedShop = "コンビニ\t😀";
-    TCommitResult shop = m_editor->CommitCell(0, kColShop, typedShop);
+    CommitResult shop = m_editor->CommitCell(0, kColShop, typedShop);
     ASSERT_TRUE(shop.accepted);
     EXPECT_EQ(m_rows->Entry(0)->Shop(), FitToCp932("コンビニ 😀"));
     EXPECT_TRUE(m_book->ShopList().Contains(m_rows->Entry(0)->Shop()));
     EXPECT_EQ(shop.newColumn, kColContent);
 
-    TCommitResult content = m_editor->CommitCell(0, kColContent, "のり弁当");
+    CommitResult content = m_editor->CommitCell(0, kColContent, "のり弁当");
     ASSERT_TRUE(content.accepted);
     EXPECT_EQ(m_rows->Entry(0)->ClassificationId(), 500);
     EXPECT_EQ(m_book->DescriptionMap().GetValue("のり弁当"), 500);
     EXPECT_EQ(content.newColumn, kColExpense);
 
-    TCommitResult amount = m_editor->CommitCell(0, kColExpense, "1,500");
+    CommitResult amount = m_editor->CommitCell(0, kColExpense, "1,500");
     ASSERT_TRUE(amount.accepted);
     EXPECT_EQ(m_rows->Entry(0)->ExpenseAmount(), Yen(1500));
     EXPECT_EQ(m_rows->Entry(0)->ExpenseFormula(), "");
@@ -153,7 +153,7 @@ TEST_F(LedgerEditTest, NewRowTypedCellByCellLearnsShopAndDescriptionAndAdvances)
 
     // Only a description on the next row: same day and shop as the row above,
     // and the learned classification.
-    TCommitResult next = m_editor->CommitCell(1, kColContent, "のり弁当");
+    CommitResult next = m_editor->CommitCell(1, kColContent, "のり弁当");
     ASSERT_TRUE(next.accepted);
     const TORZA_Item* second = m_rows->Entry(next.newRow);
     ASSERT_NE(second, nullptr);
@@ -173,7 +173,7 @@ TEST_F(LedgerEditTest, TaxRowSumsThePurchaseAboveUpToAnEarlierTaxRow)
     Fill();
     const int blank = FirstBlankRow();
 
-    TCommitResult tax = m_editor->CommitCell(blank, kColContent, "Ｔ");
+    CommitResult tax = m_editor->CommitCell(blank, kColContent, "Ｔ");
     ASSERT_TRUE(tax.accepted);
     int row = -1;
     for (int r = 0; r < m_rows->Count(); ++r) {
@@ -192,7 +192,7 @@ TEST_F(LedgerEditTest, DescriptionRecallsTheAmountOfAnEarlierEntry)
     Add(3, "八百屋", "キャベツ", 150);
     Fill();
 
-    TCommitResult result = m_editor->CommitCell(FirstBlankRow(), kColContent, "食パン");
+    CommitResult result = m_editor->CommitCell(FirstBlankRow(), kColContent, "食パン");
     ASSERT_TRUE(result.accepted);
     const TORZA_Item* entry = m_rows->Entry(result.newRow);
     ASSERT_NE(entry, nullptr);
@@ -208,7 +208,7 @@ TEST_F(LedgerEditTest, AmountCells)
     const int before = m_book->UndoList().Count();
 
     // A mistyped formula keeps the old amount and writes nothing.
-    TCommitResult bad = m_editor->CommitCell(0, kColExpense, "1,5OO");
+    CommitResult bad = m_editor->CommitCell(0, kColExpense, "1,5OO");
     EXPECT_FALSE(bad.accepted);
     EXPECT_EQ(bad.message, kBadExpressionError);
     ASSERT_EQ(m_prompts.texts().size(), 1u);
@@ -265,7 +265,7 @@ TEST_F(LedgerEditTest, IncomeMatchingTheExpenseAboveIsOfferedAsATransfer)
     const int before = m_book->UndoList().Count();
 
     m_prompts.AnswerDialog(Mr::Yes);
-    TCommitResult result = m_editor->CommitCell(1, kColIncome, "1000");
+    CommitResult result = m_editor->CommitCell(1, kColIncome, "1000");
     ASSERT_TRUE(result.accepted);
     ASSERT_FALSE(m_prompts.texts().empty());
     EXPECT_EQ(m_prompts.texts()[0], "この行と一つ前の行を口座移動として記入しますか？");
@@ -343,7 +343,7 @@ TEST_F(LedgerEditTest, ClassificationChoiceFilesTheEntryAndTeachesItsDescription
     Fill();
     const int before = m_book->UndoList().Count();
 
-    TCommitResult result = m_editor->CommitClassification(RowOf("のり弁当＠駅前"), 500);
+    CommitResult result = m_editor->CommitClassification(RowOf("のり弁当＠駅前"), 500);
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(m_rows->Entry(RowOf("のり弁当＠駅前"))->ClassificationId(), 500);
     EXPECT_EQ(m_book->DescriptionMap().GetValue("のり弁当"), 500); // the key, cut at "＠"
@@ -394,7 +394,7 @@ TEST_F(LedgerEditTest, AccountChoiceMovesTheBalance)
     ASSERT_EQ(NetAtEnd(cash->AccountId()), -Yen(500));
     const int before = m_book->UndoList().Count();
 
-    TCommitResult result = m_editor->CommitAccount(0, &bank, nullptr);
+    CommitResult result = m_editor->CommitAccount(0, &bank, nullptr);
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(m_rows->Entry(0)->Account(), &bank);
     EXPECT_EQ(NetAtEnd(cash->AccountId()), 0);
@@ -423,7 +423,7 @@ TEST_F(LedgerEditTest, PaymentChoicesListEnabledAccountsThenCards)
     TORZA_CreditCard& card = m_book->CreditCards().AddNew("カードA", &bank);
     m_book->CreditCards().AddNew("解約カード", &bank).SetEnabled(false);
 
-    const std::vector<TLedgerPaymentChoice> choices = m_editor->PaymentChoices();
+    const std::vector<LedgerPaymentChoice> choices = m_editor->PaymentChoices();
     ASSERT_EQ(choices.size(), 3u);
     EXPECT_EQ(choices[0].text, "現金");
     EXPECT_EQ(choices[0].account, m_book->Accounts().First());
@@ -488,14 +488,14 @@ TEST_F(LedgerEditTest, CardEntriesAskBeforeTheirAccountChanges)
     withdrawal->SetAccount(&bank);
     withdrawal->SetSettleCard(&card);
     withdrawal->SetSettlementId(5);
-    ASSERT_EQ(m_book->Insert(nullptr, std::move(withdrawal))->CreditRole(), 3);
+    ASSERT_EQ(m_book->Insert(nullptr, std::move(withdrawal))->CreditRole(), CreditKind::LumpSumPayment);
     // A purchase whose settlement an old version wrote: not pending.
     TORZA_Item* old = Add(5, "店", "古い買い物", 300);
     old->SetAccount(nullptr);
     old->SetCard(&card);
     m_book->RegisterPurchase(*old);
     m_book->CreditUses().RemovePurchase(old->PurchaseId());
-    ASSERT_EQ(old->CreditRole(), 2);
+    ASSERT_EQ(old->CreditRole(), CreditKind::PendingPurchase);
 
     struct Case {
         const char* content;
@@ -511,7 +511,7 @@ TEST_F(LedgerEditTest, CardEntriesAskBeforeTheirAccountChanges)
         const int before = m_book->UndoList().Count();
         m_prompts.clear();
         m_prompts.AnswerDialog(Mr::No);
-        TCommitResult refused = m_editor->CommitAccount(row, &other, nullptr);
+        CommitResult refused = m_editor->CommitAccount(row, &other, nullptr);
         EXPECT_FALSE(refused.accepted) << c.content;
         ASSERT_EQ(m_prompts.texts().size(), 1u) << c.content;
         EXPECT_EQ(m_prompts.texts()[0], c.question);
@@ -534,7 +534,7 @@ TEST_F(LedgerEditTest, ReceiptRowsTakeTheAccountForTheWholeReceiptButNoClassific
     Fill();
     ASSERT_TRUE(m_rows->Entry(0)->IsGroupHeader());
 
-    TCommitResult refused = m_editor->CommitClassification(0, 500);
+    CommitResult refused = m_editor->CommitClassification(0, 500);
     EXPECT_FALSE(refused.accepted);
     EXPECT_EQ(refused.message, kReceiptTotalEditError);
 

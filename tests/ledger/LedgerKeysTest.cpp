@@ -3,7 +3,7 @@
 
 #include "ledger/LedgerKeys.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/LedgerCells.h"
 #include "ledger/LedgerRows.h"
@@ -25,7 +25,7 @@ class LedgerKeysTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TORZA_BookServices services{&m_files, nullptr, &m_clock, nullptr};
+        BookServices services{&m_files, nullptr, &m_clock, nullptr};
         m_book = std::make_unique<TORZA_Book>(m_data.path(), "テスト", m_currencies, &m_clipboard, services);
         ASSERT_EQ(m_book->Open(), TORZA_Book::OpenResult::Opened);
         TORZA_Month* month = m_book->GetMonth({2024, 3}, true);
@@ -36,7 +36,7 @@ protected:
         Add(2, "Y", m_book->Accounts().First()); // 2
         Add(5, "Z", m_book->Accounts().First()); // 3
         Add(20, "F", m_book->Accounts().First()); // 5, after the separator row 4
-        m_rows = std::make_unique<TLedgerRows>(*m_book);
+        m_rows = std::make_unique<LedgerRows>(*m_book);
         m_rows->Fill(month);
     }
 
@@ -54,19 +54,19 @@ protected:
     LocalFileOps m_files;
     FixedClock m_clock{D(15)};
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
     std::unique_ptr<TORZA_Book> m_book;
-    std::unique_ptr<TLedgerRows> m_rows;
+    std::unique_ptr<LedgerRows> m_rows;
 };
 
 TEST_F(LedgerKeysTest, KeyTable)
 {
-    using K = TLedgerKey;
-    using A = TLedgerKeyAction;
-    const TLedgerModifiers none{}, shift{true, false, false}, ctrl{false, true, false}, alt{false, false, true};
+    using K = LedgerKey;
+    using A = LedgerKeyAction;
+    const LedgerModifiers none{}, shift{true, false, false}, ctrl{false, true, false}, alt{false, false, true};
     struct Case {
         K key;
-        TLedgerModifiers mods;
+        LedgerModifiers mods;
         int row, column;
         A action;
         bool consumed;
@@ -112,7 +112,7 @@ TEST_F(LedgerKeysTest, KeyTable)
         {K::Insert, none, 1, 4, A::InsertRow, true, -1, -1},
     };
     for (const Case& c : cases) {
-        const TLedgerKeyResult result = LedgerKeyDecision(*m_rows, c.key, c.mods, c.row, c.column, false);
+        const LedgerKeyResult result = LedgerKeyDecision(*m_rows, c.key, c.mods, c.row, c.column, false);
         const std::string where = std::to_string(static_cast<int>(c.key)) + " at " + std::to_string(c.row) + "," +
                                   std::to_string(c.column);
         EXPECT_EQ(result.action, c.action) << where;
@@ -132,15 +132,15 @@ TEST_F(LedgerKeysTest, KeyTable)
 
 TEST_F(LedgerKeysTest, MouseInputMethodShortcutsAndToolbar)
 {
-    EXPECT_EQ(LedgerDoubleClick(5), TLedgerMouseAction::ChooseClassification);
-    EXPECT_EQ(LedgerDoubleClick(6), TLedgerMouseAction::EditWithList);
-    EXPECT_EQ(LedgerDoubleClick(3), TLedgerMouseAction::StartEdit);
-    EXPECT_EQ(LedgerClick({true, true, true}), TLedgerMouseAction::DiagnosticDump);
-    EXPECT_EQ(LedgerClick({true, true, false}), TLedgerMouseAction::None);
+    EXPECT_EQ(LedgerDoubleClick(5), LedgerMouseAction::ChooseClassification);
+    EXPECT_EQ(LedgerDoubleClick(6), LedgerMouseAction::EditWithList);
+    EXPECT_EQ(LedgerDoubleClick(3), LedgerMouseAction::StartEdit);
+    EXPECT_EQ(LedgerClick({true, true, true}), LedgerMouseAction::DiagnosticDump);
+    EXPECT_EQ(LedgerClick({true, true, false}), LedgerMouseAction::None);
 
-    const TLedgerImeMode modes[] = {TLedgerImeMode::Close, TLedgerImeMode::Hiragana, TLedgerImeMode::Hiragana,
-                                    TLedgerImeMode::Close, TLedgerImeMode::Close,    TLedgerImeMode::Close,
-                                    TLedgerImeMode::Close, TLedgerImeMode::Leave};
+    const ImeMode modes[] = {ImeMode::Close, ImeMode::Hiragana, ImeMode::Hiragana,
+                                    ImeMode::Close, ImeMode::Close,    ImeMode::Close,
+                                    ImeMode::Close, ImeMode::Leave};
     for (int column = 0; column < 8; ++column)
         EXPECT_EQ(LedgerImeMode(column), modes[column]) << column;
 
@@ -149,12 +149,12 @@ TEST_F(LedgerKeysTest, MouseInputMethodShortcutsAndToolbar)
     EXPECT_TRUE(LedgerEditShortcutsAttached(true, true, 6));
     EXPECT_FALSE(LedgerEditShortcutsAttached(false, false, 0));
 
-    const TLedgerToolbarState first = LedgerToolbarState(*m_rows, 0, false);
+    const ToolbarState first = LedgerToolbarState(*m_rows, 0, false);
     EXPECT_TRUE(first.deleteRow);
     EXPECT_FALSE(first.paste);
     EXPECT_FALSE(first.moveUp);
     EXPECT_TRUE(first.moveDown);
-    const TLedgerToolbarState last = LedgerToolbarState(*m_rows, 2, true);
+    const ToolbarState last = LedgerToolbarState(*m_rows, 2, true);
     EXPECT_TRUE(last.paste);
     EXPECT_TRUE(last.moveUp);
     EXPECT_FALSE(last.moveDown);

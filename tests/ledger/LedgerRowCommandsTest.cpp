@@ -4,7 +4,7 @@
 
 #include "ledger/LedgerRowCommands.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCopyBuffer.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/LedgerCells.h"
@@ -29,11 +29,11 @@ Amount Yen(int value)
 
 // One open book showing March 2024 with today the 15th.
 struct Ledger : test::TestBook {
-    Ledger(const std::string& name, TORZA_CopyBuffer& buffer) : TestBook(D(15), name, &buffer)
+    Ledger(const std::string& name, CopyBuffer& buffer) : TestBook(D(15), name, &buffer)
     {
         month = book->GetMonth({2024, 3}, true);
-        rows = std::make_unique<TLedgerRows>(*book);
-        commands = std::make_unique<TLedgerRowCommands>(*book, *rows, &prompts);
+        rows = std::make_unique<LedgerRows>(*book);
+        commands = std::make_unique<LedgerRowCommands>(*book, *rows, &prompts);
     }
 
     TORZA_Item* Add(int day, const std::string& shop, const std::string& content, int expense,
@@ -76,8 +76,8 @@ struct Ledger : test::TestBook {
     }
 
     TORZA_Month* month = nullptr;
-    std::unique_ptr<TLedgerRows> rows;
-    std::unique_ptr<TLedgerRowCommands> commands;
+    std::unique_ptr<LedgerRows> rows;
+    std::unique_ptr<LedgerRowCommands> commands;
 };
 
 class LedgerRowCommandsTest : public ::testing::Test {
@@ -87,7 +87,7 @@ protected:
     TORZA_Currencies m_currencies;
     // Shared by the books, and declared before them: a closing book takes
     // its copies out.
-    TORZA_CopyBuffer m_buffer{&m_currencies};
+    CopyBuffer m_buffer{&m_currencies};
 };
 
 TEST_F(LedgerRowCommandsTest, InsertPlacesOneBlankRowAndOptionallyAnEmptyEntry)
@@ -116,7 +116,7 @@ TEST_F(LedgerRowCommandsTest, InsertPlacesOneBlankRowAndOptionallyAnEmptyEntry)
         ledger->Fill();
         const int entries = ledger->month->Count();
 
-        const TRowCommandResult result = ledger->commands->InsertRow(c.cursor);
+        const RowCommandResult result = ledger->commands->InsertRow(c.cursor);
         SCOPED_TRACE(c.layout);
         EXPECT_EQ(ledger->Layout(), c.layout);
         EXPECT_EQ(result.row, c.row);
@@ -146,7 +146,7 @@ TEST_F(LedgerRowCommandsTest, ASecondInsertDropsTheEarlierBlankRow)
     ASSERT_EQ(ledger->Layout(), "A,_,B,C");
 
     // C is on row 3 now; the blank above B goes, so the new one lands on 2.
-    const TRowCommandResult result = ledger->commands->InsertRow(3);
+    const RowCommandResult result = ledger->commands->InsertRow(3);
     EXPECT_EQ(ledger->Layout(), "A,B,_,C");
     EXPECT_EQ(result.row, 2);
 }
@@ -183,7 +183,7 @@ TEST_F(LedgerRowCommandsTest, EntriesAndReceiptsMoveWithinTheirDateOnly)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.layout);
-        const TRowCommandResult result = ledger->commands->MoveWithinDate(step.row, step.up);
+        const RowCommandResult result = ledger->commands->MoveWithinDate(step.row, step.up);
         EXPECT_EQ(ledger->Layout(), step.layout);
         EXPECT_EQ(result.changed, step.cursor >= 0);
         EXPECT_EQ(result.row, step.cursor >= 0 ? step.cursor : step.row);
@@ -209,7 +209,7 @@ TEST_F(LedgerRowCommandsTest, PasteWithinTheBookKeepsAccountAndClassificationAnd
     ledger->Add(8, "駅", "切符", 150);
     ledger->Fill();
 
-    const TCopyResult copied = ledger->commands->CopyRows(0, 2);
+    const CopyResult copied = ledger->commands->CopyRows(0, 2);
     EXPECT_EQ(copied.copied, 2);
     EXPECT_EQ(copied.status, "2行をコピーしました");
     ASSERT_TRUE(ledger->commands->CanPaste());
@@ -218,7 +218,7 @@ TEST_F(LedgerRowCommandsTest, PasteWithinTheBookKeepsAccountAndClassificationAnd
     // Renamed since the copy, it is still the book the copies came from.
     book.SetBookName("改名後");
     ledger->prompts.AnswerDialog(Mr::Yes);
-    const TRowCommandResult result = ledger->commands->PasteAt(1);
+    const RowCommandResult result = ledger->commands->PasteAt(1);
     ASSERT_TRUE(result.changed);
     EXPECT_EQ(ledger->Layout(), "食パン,給料,食パン,給料,切符");
     EXPECT_EQ(result.row, 2);
@@ -274,7 +274,7 @@ TEST_F(LedgerRowCommandsTest, PasteFromAnotherBookMatchesClassificationsByNameAn
     ASSERT_TRUE(to->commands->CanPaste());
 
     to->prompts.AnswerDialog(Mr::Yes);
-    const TRowCommandResult result = to->commands->PasteAt(to->rows->FirstFreeRow(false));
+    const RowCommandResult result = to->commands->PasteAt(to->rows->FirstFreeRow(false));
     ASSERT_TRUE(result.changed);
     EXPECT_EQ(to->Layout(), "切符,食パン,飲み会");
     const TORZA_Item* bread = to->rows->Entry(1);
@@ -305,7 +305,7 @@ TEST_F(LedgerRowCommandsTest, PasteOfFiveRowsIsOneUndoStep)
     ASSERT_TRUE(ledger->commands->PasteAt(4).changed);
     ASSERT_EQ(ledger->month->Count(), 10);
 
-    TLedgerEditor editor(*ledger->book, *ledger->rows, &ledger->prompts);
+    LedgerEditor editor(*ledger->book, *ledger->rows, &ledger->prompts);
     ASSERT_TRUE(editor.Undo());
     EXPECT_EQ(ledger->Layout(), "品1,品2,品3,品4,品5");
     EXPECT_FALSE(ledger->book->CanUndo());
@@ -326,7 +326,7 @@ TEST_F(LedgerRowCommandsTest, PasteNeedsAYesAndAnEntryAtOrAboveTheCursor)
     auto empty = Open("空の家計簿");
     empty->Fill();
     empty->prompts.AnswerDialog(Mr::Yes);
-    const TRowCommandResult result = empty->commands->PasteAt(0);
+    const RowCommandResult result = empty->commands->PasteAt(0);
     EXPECT_FALSE(result.changed);
     EXPECT_EQ(result.message, kPasteFailedError);
     EXPECT_EQ(empty->month->Count(), 0);

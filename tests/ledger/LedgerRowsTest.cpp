@@ -3,7 +3,7 @@
 
 #include "ledger/LedgerRows.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
@@ -25,7 +25,7 @@ protected:
 
     void NewBook()
     {
-        TORZA_BookServices services{&m_files, nullptr, &m_clock, nullptr};
+        BookServices services{&m_files, nullptr, &m_clock, nullptr};
         m_book = std::make_unique<TORZA_Book>(m_data.path(), "テスト", m_currencies, &m_clipboard, services);
         ASSERT_EQ(m_book->Open(), TORZA_Book::OpenResult::Opened);
         m_month = m_book->GetMonth({2024, 3}, true);
@@ -45,7 +45,7 @@ protected:
     }
 
     // One letter per row: P an entry up to today, F a later one, _ blank.
-    std::string Layout(const TLedgerRows& rows) const
+    std::string Layout(const LedgerRows& rows) const
     {
         std::string text;
         for (int row = 0; row < rows.Count(); ++row) {
@@ -61,7 +61,7 @@ protected:
     LocalFileOps m_files;
     FixedClock m_clock{D(15)};
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
     std::unique_ptr<TORZA_Book> m_book;
     TORZA_Month* m_month = nullptr;
 };
@@ -84,7 +84,7 @@ TEST_F(LedgerRowsTest, SeparatorRowOnlyWhenEarlierEntriesLeadToLaterOnes)
         NewBook();
         for (int day : c.days)
             Add(day);
-        TLedgerRows rows(*m_book);
+        LedgerRows rows(*m_book);
         rows.Fill(m_month);
         const int shown = static_cast<int>(c.days.size());
         EXPECT_EQ(Layout(rows), c.layout) << shown;
@@ -104,7 +104,7 @@ TEST_F(LedgerRowsTest, InstalmentLinesAreHiddenAndDeletedEntriesLeave)
     TORZA_Item* line = Add(3);
     line->SetInstallmentId(7); // an instalment of a divided purchase
     TORZA_Item* gone = Add(4);
-    TLedgerRows rows(*m_book);
+    LedgerRows rows(*m_book);
     rows.Fill(m_month);
     EXPECT_EQ(Layout(rows).substr(0, 3), "PP_");
     EXPECT_EQ(rows.RowOf(line), -1);
@@ -120,7 +120,7 @@ TEST_F(LedgerRowsTest, PendingBlankRowIsKeptOnceAndPlaceholdersSurviveARefill)
     TORZA_Item* first = Add(2);
     TORZA_Item* last = Add(10);
     Add(20);
-    TLedgerRows rows(*m_book);
+    LedgerRows rows(*m_book);
 
     rows.SetPendingBlankAfter(first);
     rows.Fill(m_month);
@@ -148,7 +148,7 @@ TEST_F(LedgerRowsTest, FreeRowsSelectionAndProgramPlacement)
     Add(2);
     Add(5);
     Add(20);
-    TLedgerRows rows(*m_book);
+    LedgerRows rows(*m_book);
     EXPECT_FALSE(rows.CanSelect(0, 0)); // nothing before the first fill
     rows.Fill(m_month);
     ASSERT_EQ(Layout(rows).substr(0, 8), "PP_F____");
@@ -182,7 +182,7 @@ TEST_F(LedgerRowsTest, FreeRowsSelectionAndProgramPlacement)
 
 TEST_F(LedgerRowsTest, EmptyMonthHasNoFreeRowButTheTop)
 {
-    TLedgerRows rows(*m_book);
+    LedgerRows rows(*m_book);
     rows.Fill(m_month);
     EXPECT_EQ(rows.FirstFreeRow(true), 0);
     EXPECT_EQ(rows.SelectRow(5), 0);

@@ -4,7 +4,7 @@
 
 #include "ledger/MoneyTransferEntry.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaMoney.h"
 #include "core/OrzaCurrency.h"
 #include "core/OrzaXml.h"
@@ -35,7 +35,7 @@ protected:
         ASSERT_FALSE(m_incoming->EffectiveAnalysisTarget());
         m_food = &classifications.CreateAt("食費", classifications.FirstFreeId(), PlaceMode::LastChild, nullptr);
         ASSERT_TRUE(m_food->EffectiveAnalysisTarget());
-        m_rows = std::make_unique<TLedgerRows>(*book);
+        m_rows = std::make_unique<LedgerRows>(*book);
         Show(3);
     }
 
@@ -48,21 +48,21 @@ protected:
 
     TORZA_Item* Add(double date) { return AddEntry(date, "", "", 100 * kAmountScale); }
 
-    std::unique_ptr<TMoneyTransferEntry> Entry(int row = 0)
+    std::unique_ptr<MoneyTransferEntry> Entry(int row = 0)
     {
-        return std::make_unique<TMoneyTransferEntry>(*book, *m_rows, row, &prompts);
+        return std::make_unique<MoneyTransferEntry>(*book, *m_rows, row, &prompts);
     }
 
     // A plain transfer from cash to the bank that passes every check.
-    TTransferValues CashToBank(const std::string& amount = "10000")
+    TransferValues CashToBank(const std::string& amount = "10000")
     {
-        TTransferValues values = Entry()->InitialValues();
+        TransferValues values = Entry()->InitialValues();
         values.destination = m_bank->AccountId();
         values.amountText = amount;
         return values;
     }
 
-    std::unique_ptr<TLedgerRows> m_rows;
+    std::unique_ptr<LedgerRows> m_rows;
     TORZA_Account* m_bank = nullptr;
     TORZA_CreditCard* m_card = nullptr;
     TORZA_Classification* m_incoming = nullptr;
@@ -72,15 +72,15 @@ protected:
 
 TEST_F(MoneyTransferEntryTest, WithoutTemplatesOpensOnAPlainTransferFromCash)
 {
-    const TTransferValues values = Entry()->InitialValues();
-    EXPECT_EQ(values.mode, TTransferMode::Normal);
+    const TransferValues values = Entry()->InitialValues();
+    EXPECT_EQ(values.mode, TransferMode::Normal);
     EXPECT_EQ(values.source, 0);
     EXPECT_EQ(values.destination, 0);
     EXPECT_EQ(values.sourceClassificationId, m_outgoing->Id());
     EXPECT_EQ(values.destinationClassificationId, m_incoming->Id());
     EXPECT_EQ(values.sourceContent, "口座移動（出）");
     EXPECT_EQ(values.destinationContent, "口座移動（入）");
-    EXPECT_EQ(TMoneyTransferEntry::ParseAmountText(values.amountText), 0);
+    EXPECT_EQ(MoneyTransferEntry::ParseAmountText(values.amountText), 0);
     EXPECT_EQ(values.date, D(3, 1)); // an empty month
 }
 
@@ -88,34 +88,34 @@ TEST_F(MoneyTransferEntryTest, ChoiceListsAndCaptionsFollowTheMode)
 {
     book->Accounts().AddNew("休眠口座", nullptr).SetEnabled(false);
     auto entry = Entry();
-    auto texts = [](const std::vector<TTransferChoice>& choices) {
+    auto texts = [](const std::vector<TransferChoice>& choices) {
         std::vector<std::string> out;
-        for (const TTransferChoice& choice : choices)
+        for (const TransferChoice& choice : choices)
             out.push_back(choice.text);
         return out;
     };
     using Texts = std::vector<std::string>;
-    EXPECT_EQ(texts(entry->SourceChoices(TTransferMode::Normal)), (Texts{"現金", "銀行", "★カード"}));
-    EXPECT_EQ(texts(entry->DestinationChoices(TTransferMode::Normal)), (Texts{"現金", "銀行", "★カード"}));
-    EXPECT_EQ(entry->DestinationChoices(TTransferMode::Normal)[2].Key(), -m_card->CardId());
-    for (TTransferMode mode : {TTransferMode::Revolving, TTransferMode::Card}) {
+    EXPECT_EQ(texts(entry->SourceChoices(TransferMode::Normal)), (Texts{"現金", "銀行", "★カード"}));
+    EXPECT_EQ(texts(entry->DestinationChoices(TransferMode::Normal)), (Texts{"現金", "銀行", "★カード"}));
+    EXPECT_EQ(entry->DestinationChoices(TransferMode::Normal)[2].Key(), -m_card->CardId());
+    for (TransferMode mode : {TransferMode::Revolving, TransferMode::Card}) {
         EXPECT_EQ(texts(entry->SourceChoices(mode)), (Texts{"現金", "銀行"}));
         EXPECT_EQ(texts(entry->DestinationChoices(mode)), (Texts{"★カード"}));
-        const TTransferLabels labels = TMoneyTransferEntry::Labels(mode);
+        const TransferLabels labels = MoneyTransferEntry::Labels(mode);
         EXPECT_STREQ(labels.source, "　支払い口座：");
         EXPECT_STREQ(labels.destination, "返済先カード：");
         EXPECT_STREQ(labels.amount, "返済金額：");
         EXPECT_FALSE(labels.destinationDetails);
     }
-    const TTransferLabels normal = TMoneyTransferEntry::Labels(TTransferMode::Normal);
+    const TransferLabels normal = MoneyTransferEntry::Labels(TransferMode::Normal);
     EXPECT_STREQ(normal.source, "移動元の口座：");
     EXPECT_STREQ(normal.destination, "移動先の口座：");
     EXPECT_STREQ(normal.amount, "移動金額：");
     EXPECT_TRUE(normal.destinationDetails);
 
     // A mode change keeps what fits and takes the first item otherwise.
-    TTransferValues values = CashToBank();
-    values.mode = TTransferMode::Card;
+    TransferValues values = CashToBank();
+    values.mode = TransferMode::Card;
     values = entry->FitToMode(values);
     EXPECT_EQ(values.source, 0);
     EXPECT_EQ(values.destination, -m_card->CardId());
@@ -155,8 +155,8 @@ TEST_F(MoneyTransferEntryTest, ProposedDateFromTheCursorRow)
         }
         Show(c.month);
         const int row = c.row >= 0 ? c.row : m_rows->FirstFreeRow(c.row == -2);
-        ASSERT_TRUE(TMoneyTransferEntry::CanOpen(*m_rows, row)) << c.what;
-        EXPECT_EQ(TMoneyTransferEntry::ProposedDate(*m_rows, row, c.today), c.expected) << c.what;
+        ASSERT_TRUE(MoneyTransferEntry::CanOpen(*m_rows, row)) << c.what;
+        EXPECT_EQ(MoneyTransferEntry::ProposedDate(*m_rows, row, c.today), c.expected) << c.what;
         EXPECT_EQ(Entry(row)->InitialValues().date, c.expected) << c.what;
     }
 }
@@ -166,7 +166,7 @@ TEST_F(MoneyTransferEntryTest, OkRefusesBadValuesWithTheirMessages)
     const std::string classificationError = "口座移動の費目には[収支計算に使用されない]費目を指定してください";
     struct Case {
         const char* what;
-        std::function<void(TTransferValues&)> change;
+        std::function<void(TransferValues&)> change;
         std::string error;
         int buttons;
         int help;
@@ -189,7 +189,7 @@ TEST_F(MoneyTransferEntryTest, OkRefusesBadValuesWithTheirMessages)
         {"negative amount", [](auto& v) { v.amountText = "-5"; }, "入力した金額が正しくありません", Btn::OK, 0},
         {"repayments take any classification",
          [&](auto& v) {
-             v.mode = TTransferMode::Card;
+             v.mode = TransferMode::Card;
              v.destination = -m_card->CardId();
              v.sourceClassificationId = m_food->Id();
          },
@@ -199,7 +199,7 @@ TEST_F(MoneyTransferEntryTest, OkRefusesBadValuesWithTheirMessages)
     auto entry = Entry();
     for (const Case& c : cases) {
         prompts.clear();
-        TTransferValues values = CashToBank();
+        TransferValues values = CashToBank();
         c.change(values);
         EXPECT_EQ(entry->Check(values), c.error) << c.what;
         if (c.error.empty()) {
@@ -215,10 +215,10 @@ TEST_F(MoneyTransferEntryTest, OkRefusesBadValuesWithTheirMessages)
 
     // The chooser's pick is checked the same way, in normal mode only.
     prompts.clear();
-    EXPECT_FALSE(entry->AcceptClassification(TTransferMode::Normal, m_food->Id()));
+    EXPECT_FALSE(entry->AcceptClassification(TransferMode::Normal, m_food->Id()));
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{classificationError});
-    EXPECT_TRUE(entry->AcceptClassification(TTransferMode::Normal, m_incoming->Id()));
-    EXPECT_TRUE(entry->AcceptClassification(TTransferMode::Revolving, m_food->Id()));
+    EXPECT_TRUE(entry->AcceptClassification(TransferMode::Normal, m_incoming->Id()));
+    EXPECT_TRUE(entry->AcceptClassification(TransferMode::Revolving, m_food->Id()));
     EXPECT_EQ(prompts.asked().size(), 1u);
 }
 
@@ -227,7 +227,7 @@ TEST_F(MoneyTransferEntryTest, ATransferWritesTwoEntriesAsOneUndoStep)
     TORZA_Item* before = Add(D(3, 1));
     Show(3);
     auto entry = Entry(0);
-    const TTransferValues values = CashToBank();
+    const TransferValues values = CashToBank();
     ASSERT_EQ(entry->Check(values), "");
     TORZA_Item* written = entry->Write(values);
     ASSERT_NE(written, nullptr);
@@ -272,15 +272,15 @@ TEST_F(MoneyTransferEntryTest, AFractionOfAYenIsRoundedAwayLikeATypedAmount)
 TEST_F(MoneyTransferEntryTest, RepaymentsWriteOneEntryOnThePayingAccount)
 {
     const struct {
-        TTransferMode mode;
+        TransferMode mode;
         int role;
         const char* name;
     } cases[] = {
-        {TTransferMode::Revolving, 6, "銀行→★カード <返済> 3000 リボ任意返済"},
-        {TTransferMode::Card, 5, "銀行→★カード <返済> 3000 カード任意返済"},
+        {TransferMode::Revolving, 6, "銀行→★カード <返済> 3000 リボ任意返済"},
+        {TransferMode::Card, 5, "銀行→★カード <返済> 3000 カード任意返済"},
     };
     for (const auto& c : cases) {
-        TTransferValues values = CashToBank("3000");
+        TransferValues values = CashToBank("3000");
         values.mode = c.mode;
         values.source = m_bank->AccountId();
         values.destination = -m_card->CardId();
@@ -294,7 +294,7 @@ TEST_F(MoneyTransferEntryTest, RepaymentsWriteOneEntryOnThePayingAccount)
         EXPECT_EQ(written->Account(), m_bank);
         EXPECT_EQ(written->Card(), nullptr);
         EXPECT_EQ(written->SettleCard(), m_card);
-        EXPECT_EQ(written->CreditRole(), c.role);
+        EXPECT_EQ(ToInt(written->CreditRole()), c.role);
         EXPECT_EQ(written->ExpenseAmount(), 3000 * kAmountScale);
         EXPECT_EQ(written->Content(), "返済");
         ASSERT_TRUE(book->Undo());
@@ -305,7 +305,7 @@ TEST_F(MoneyTransferEntryTest, RepaymentsWriteOneEntryOnThePayingAccount)
 
 TEST_F(MoneyTransferEntryTest, TheSameTransferTwiceKeepsOneTemplateAtTheTopOfTheHistory)
 {
-    const TTransferValues first = CashToBank("10000");
+    const TransferValues first = CashToBank("10000");
     Entry()->Write(first);
     Entry()->Write(CashToBank("500"));
     Entry()->Write(first);
@@ -319,7 +319,7 @@ TEST_F(MoneyTransferEntryTest, TheSameTransferTwiceKeepsOneTemplateAtTheTopOfThe
     EXPECT_EQ(entry->Templates().LastUsed(), history[0]);
 
     // The next opening starts from the template used last.
-    const TTransferValues again = entry->InitialValues();
+    const TransferValues again = entry->InitialValues();
     EXPECT_EQ(again.destination, m_bank->AccountId());
     EXPECT_EQ(again.amountText, "10000");
 }
@@ -351,7 +351,7 @@ TEST_F(MoneyTransferEntryTest, DeletedClassificationsOpenOnTheTransferPair)
         list.SetLastId(list.FindOrAdd(transfer).Id);
         book->SetMoneyTransferList(list.Write());
 
-        const TTransferValues values = Entry()->InitialValues();
+        const TransferValues values = Entry()->InitialValues();
         EXPECT_EQ(values.sourceClassificationId, c.pair ? m_outgoing->Id() : c.source) << c.what;
         EXPECT_EQ(values.destinationClassificationId, c.pair ? m_incoming->Id() : c.destination) << c.what;
     }

@@ -4,7 +4,7 @@
 
 #include "ledger/MonthView.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
@@ -24,7 +24,7 @@ class MonthViewTest : public ::testing::Test {
 protected:
     std::unique_ptr<TORZA_Book> MakeBook(const std::string& name)
     {
-        TORZA_BookServices services{&m_files, nullptr, &m_clock, nullptr};
+        BookServices services{&m_files, nullptr, &m_clock, nullptr};
         auto book = std::make_unique<TORZA_Book>(m_data.path(), name, m_currencies, &m_clipboard,
                                                  services);
         EXPECT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
@@ -35,7 +35,7 @@ protected:
     LocalFileOps m_files;
     FixedClock m_clock{D(2024, 3, 15)};
     TORZA_Currencies m_currencies;
-    TORZA_OwnedItems m_clipboard{&m_currencies};
+    OwnedItems m_clipboard{&m_currencies};
 };
 
 TEST(MonthViewDates, DayWeekdayAndDateTexts)
@@ -133,10 +133,10 @@ TEST(MonthViewJump, StartDayIsClampedToTheMonth)
 
 TEST(MonthViewJump, KeysAndQuickPicks)
 {
-    EXPECT_EQ(JumpKeyDays(TJumpKey::Up, false), -7);
-    EXPECT_EQ(JumpKeyDays(TJumpKey::Down, true), 365);
-    EXPECT_EQ(JumpKeyDays(TJumpKey::Left, false), -1);
-    EXPECT_EQ(JumpKeyDays(TJumpKey::Right, true), 30);
+    EXPECT_EQ(JumpKeyDays(JumpKey::Up, false), -7);
+    EXPECT_EQ(JumpKeyDays(JumpKey::Down, true), 365);
+    EXPECT_EQ(JumpKeyDays(JumpKey::Left, false), -1);
+    EXPECT_EQ(JumpKeyDays(JumpKey::Right, true), 30);
 
     EXPECT_EQ(JumpQuickPickHtml(),
               "ｸｲｯｸピック: <a href=\"prevyear\">前の年</a> <a href=\"nextyear\">次の年</a> "
@@ -149,7 +149,7 @@ TEST(MonthViewJump, KeysAndQuickPicks)
 
 TEST(MonthViewJump, DoubleClickChoosesOnlyAfterAClickOnADay)
 {
-    TJumpClickCounter counter;
+    JumpClickCounter counter;
     EXPECT_FALSE(counter.DoubleClicked()); // no click since the dialog opened
     counter.Clicked();
     EXPECT_TRUE(counter.DoubleClicked());

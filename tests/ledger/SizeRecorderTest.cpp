@@ -1,6 +1,6 @@
 // Window bounds and column widths remembered in the book's "SizeRec".
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaXml.h"
 #include "ledger/SizeRecorder.h"
 #include "support/TestBook.h"
@@ -20,7 +20,7 @@ TEST_F(SizeRecorderTest, StoringTheSameBoundsAgainChangesNothing)
 {
     ASSERT_EQ(book->SizeRec(), nullptr);
     TORZA_SizeRecorder recorder(*book);
-    TWindowBounds bounds{10, 20, 800, 600, false};
+    WindowBounds bounds{10, 20, 800, 600, false};
 
     EXPECT_TRUE(recorder.StoreWindow(bounds, "main"));
     ASSERT_NE(book->SizeRec(), nullptr);
@@ -50,15 +50,15 @@ TEST_F(SizeRecorderTest, StoringTheSameBoundsAgainChangesNothing)
 TEST_F(SizeRecorderTest, RestoreGivesBackWhatWasStoredOrLeavesTheWindowAlone)
 {
     TORZA_SizeRecorder recorder(*book);
-    TWindowBounds window{1, 2, 3, 4, true};
+    WindowBounds window{1, 2, 3, 4, true};
     EXPECT_FALSE(recorder.RestoreWindow(window, "main")) << "no SizeRec at all";
-    EXPECT_EQ(window, (TWindowBounds{1, 2, 3, 4, true}));
+    EXPECT_EQ(window, (WindowBounds{1, 2, 3, 4, true}));
 
     recorder.StoreWindow({-30, 1900, 1024, 700, true}, "main");
     EXPECT_FALSE(recorder.RestoreWindow(window, "search"));
-    EXPECT_EQ(window, (TWindowBounds{1, 2, 3, 4, true}));
+    EXPECT_EQ(window, (WindowBounds{1, 2, 3, 4, true}));
     ASSERT_TRUE(recorder.RestoreWindow(window, "MAIN")) << "element names ignore case";
-    EXPECT_EQ(window, (TWindowBounds{-30, 1900, 1024, 700, true}));
+    EXPECT_EQ(window, (WindowBounds{-30, 1900, 1024, 700, true}));
 
     // Values missing from a damaged file keep the window's own; a width or
     // height of 0 would make the window vanish.
@@ -68,7 +68,7 @@ TEST_F(SizeRecorderTest, RestoreGivesBackWhatWasStoredOrLeavesTheWindowAlone)
     stored.SetAttr("S", "FALSE");
     window = {5, 6, 640, 480, true};
     ASSERT_TRUE(recorder.RestoreWindow(window, "main"));
-    EXPECT_EQ(window, (TWindowBounds{5, 1900, 640, 700, false}));
+    EXPECT_EQ(window, (WindowBounds{5, 1900, 640, 700, false}));
 }
 
 TEST_F(SizeRecorderTest, ColumnsAreStoredAndRestoredByName)
@@ -105,9 +105,9 @@ TEST_F(SizeRecorderTest, RecordsTravelThroughTheSettingsFile)
     }
     Reopen();
     TORZA_SizeRecorder recorder(*book);
-    TWindowBounds window;
+    WindowBounds window;
     ASSERT_TRUE(recorder.RestoreWindow(window, "main"));
-    EXPECT_EQ(window, (TWindowBounds{10, 20, 800, 600, true}));
+    EXPECT_EQ(window, (WindowBounds{10, 20, 800, 600, true}));
     std::vector<int> widths{0, 0};
     ASSERT_TRUE(recorder.RestoreColumns(widths, "maingrid", "date,shop"));
     EXPECT_EQ(widths, (std::vector<int>{80, 120}));

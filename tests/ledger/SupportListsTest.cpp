@@ -4,7 +4,7 @@
 
 #include "ledger/SupportLists.h"
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/LedgerCells.h"
 #include "ledger/LedgerEdit.h"
@@ -53,7 +53,7 @@ protected:
         item->SetSettleCard(m_card);
         item->SetSettlementId(5);
         TORZA_Item* added = book->Insert(nullptr, std::move(item));
-        EXPECT_EQ(added->CreditRole(), 3);
+        EXPECT_EQ(added->CreditRole(), CreditKind::LumpSumPayment);
         return added;
     }
 
@@ -66,10 +66,10 @@ protected:
     std::vector<std::string> m_progress;
 };
 
-std::vector<std::string> Texts(const std::vector<TSupportListItem>& items)
+std::vector<std::string> Texts(const std::vector<SupportListItem>& items)
 {
     std::vector<std::string> texts;
-    for (const TSupportListItem& item : items)
+    for (const SupportListItem& item : items)
         texts.push_back(item.text);
     return texts;
 }
@@ -107,11 +107,11 @@ TEST_F(SupportListsTest, RebuildWalksBackwardsSkippingGeneratedRowsAndTakesEachK
     const TORZA_Month* march = book->GetMonth({2024, 3});
     ASSERT_TRUE(std::any_of(march->begin(), march->end(), [](const TORZA_Item* e) { return e->IsGroupHeader(); }));
 
-    const std::vector<TSupportListItem> shops = RebuildSupportList(*book, TSupportListKind::Shops);
+    const std::vector<SupportListItem> shops = RebuildSupportList(*book, SupportListKind::Shops);
     EXPECT_EQ(Texts(shops), (std::vector<std::string>{"スーパー", "coop", "八百屋"}));
 
-    const std::vector<TSupportListItem> descriptions = RebuildSupportList(*book, TSupportListKind::Descriptions);
-    const std::vector<TSupportListItem> expected = {
+    const std::vector<SupportListItem> descriptions = RebuildSupportList(*book, SupportListKind::Descriptions);
+    const std::vector<SupportListItem> expected = {
         {"お小遣い", -1}, {"卵", m_food}, {"パン", m_food}, {"牛乳", m_drink}, {"野菜", m_food},
     };
     EXPECT_EQ(descriptions, expected);
@@ -124,12 +124,12 @@ TEST_F(SupportListsTest, EditorMovesItemsAndOkWritesTheEntriesKeepingClassificat
     book->DescriptionMap().SetValue("卵", m_food);
     book->SetChanged(false);
 
-    TSupportListEditor editor(*book, TSupportListKind::Descriptions);
+    SupportListEditor editor(*book, SupportListKind::Descriptions);
     ASSERT_EQ(editor.Entries().size(), 3u);
     auto indexOf = [&](const std::string& text) {
         const auto& entries = editor.Entries();
         return static_cast<int>(std::find_if(entries.begin(), entries.end(),
-                                             [&](const TSupportListItem& i) { return i.text == text; })
+                                             [&](const SupportListItem& i) { return i.text == text; })
                                 - entries.begin());
     };
     EXPECT_EQ(editor.MoveToRemoved({indexOf("パン"), indexOf("卵"), 99, -1}), 2);
@@ -149,7 +149,7 @@ TEST_F(SupportListsTest, EditorMovesItemsAndOkWritesTheEntriesKeepingClassificat
 
     // Nothing to change: the book is not marked again.
     book->SetChanged(false);
-    EXPECT_FALSE(TSupportListEditor(*book, TSupportListKind::Descriptions).Apply());
+    EXPECT_FALSE(SupportListEditor(*book, SupportListKind::Descriptions).Apply());
     EXPECT_FALSE(book->Changed());
 }
 
@@ -159,7 +159,7 @@ TEST_F(SupportListsTest, RebuiltShopsReplaceTheListOnApply)
     Add(D(3, 1), "スーパー", "パン");
     Add(D(2, 1), "八百屋", "野菜");
 
-    TSupportListEditor editor(*book, TSupportListKind::Shops);
+    SupportListEditor editor(*book, SupportListKind::Shops);
     editor.MoveToRemoved({0});
     editor.Rebuild();
     EXPECT_TRUE(editor.Removed().empty());
@@ -195,7 +195,7 @@ TEST_F(SupportListsTest, DropDownItemsAndTheTopAndSelectedItemForATypedText)
 
     // The account column's list is not sorted; its typed name selects the
     // item with its account or card.
-    const std::vector<TLedgerPaymentChoice> choices = {
+    const std::vector<LedgerPaymentChoice> choices = {
         {"Cash", book->Accounts().First(), nullptr}, {"bank", m_bank, nullptr}, {"★カードA", nullptr, m_card}};
     EXPECT_EQ(LedgerDropDownSelected(choices, "BANK"), 1);
     EXPECT_EQ(LedgerDropDownSelected(choices, "★カードA"), 2);
@@ -222,7 +222,7 @@ TEST_F(SupportListsTest, LegacyRepairFixesEntriesFeedsListsAndReportsInOrder)
     for (const auto& month : book->Months())
         month->SetModified(false);
 
-    const TLegacyRepairResult result = RunLegacyRepair(
+    const LegacyRepairResult result = RunLegacyRepair(
         *book, &prompts, true, [this](const std::string& month) { m_progress.push_back(month); });
     foreign->SetAccount(book->Accounts().First());
 
@@ -273,7 +273,7 @@ TEST_F(SupportListsTest, LegacyRepairStopsAddingAtTheOptionsLimits)
         std::snprintf(text, sizeof text, "%03d", i);
         Add(D(3, 1 + i % 28), std::string("店") + text, std::string("品") + text);
     }
-    const TLegacyRepairResult result = RunLegacyRepair(*book, nullptr, false, {});
+    const LegacyRepairResult result = RunLegacyRepair(*book, nullptr, false, {});
     EXPECT_EQ(result.shopsAdded, 200);
     EXPECT_EQ(book->ShopList().Count(), 200);
     EXPECT_EQ(result.descriptionsAdded, 205);

@@ -1,6 +1,7 @@
 #include "platform/FileOps.h"
 
 #include "support/TestSupport.h"
+#include "support/FailingFileOps.h"
 
 #include <gtest/gtest.h>
 

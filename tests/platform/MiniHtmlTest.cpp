@@ -5,9 +5,9 @@
 namespace orza {
 namespace {
 
-TMiniHtmlRun Text(std::string text)
+MiniHtmlRun Text(std::string text)
 {
-    TMiniHtmlRun run;
+    MiniHtmlRun run;
     run.text = std::move(text);
     return run;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/FileOps.h"
 #include "support/TestSupport.h"
+#include "support/MemorySettingsStore.h"
+#include "support/FailingFileOps.h"
 
 #include <gtest/gtest.h>
 

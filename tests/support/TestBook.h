@@ -3,12 +3,12 @@
 // disk, with a fixed clock, scripted prompts and changes tracked as in the
 // program. Usable from GoogleTest and Qt Test programs alike.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCopyBuffer.h"
 #include "core/OrzaCurrency.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 
 #include <memory>
@@ -21,7 +21,7 @@ namespace orza::test {
 struct TestBook {
     // Opens the book bookName with the clock on day today. Books that share a
     // copy buffer pass it (it must outlive them); the others get their own.
-    explicit TestBook(double today, std::string bookName = "テスト", TORZA_CopyBuffer* sharedClipboard = nullptr)
+    explicit TestBook(double today, std::string bookName = "テスト", CopyBuffer* sharedClipboard = nullptr)
         : clock(today), m_name(std::move(bookName)), m_clipboard(sharedClipboard ? sharedClipboard : &clipboard)
     {
         Reopen();
@@ -34,7 +34,7 @@ struct TestBook {
         // A closing book takes its copies out of the clipboard.
         book.reset();
         book = std::make_unique<TORZA_Book>(data.path(), m_name, currencies, m_clipboard,
-                                            TORZA_BookServices{&files, &prompts, &clock, nullptr});
+                                            BookServices{&files, &prompts, &clock, nullptr});
         if (book->Open() != TORZA_Book::OpenResult::Opened)
             throw std::runtime_error("the test book did not open");
         book->SetTrackChanges(true);
@@ -59,7 +59,7 @@ struct TestBook {
     FixedClock clock;
     ScriptedPrompts prompts;
     TORZA_Currencies currencies;
-    TORZA_CopyBuffer clipboard{&currencies};
+    CopyBuffer clipboard{&currencies};
     // Declared after what it uses, so it goes first.
     std::unique_ptr<TORZA_Book> book;
 

@@ -9,7 +9,7 @@
 // the book and the few varying amounts come from a fixed-seed generator.
 
 #include "books/BackupArchive.h"
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "core/UOrzaMonth.h"
 #include "platform/Clock.h"
@@ -340,7 +340,7 @@ private:
     }
 
     TORZA_Book& m_book;
-    TFixedRandom m_random;
+    FixedRandom m_random;
     TORZA_Account* m_cash = nullptr;
     TORZA_Account* m_bank = nullptr;
     TORZA_CreditCard* m_card = nullptr;
@@ -379,7 +379,7 @@ std::string MakeArchive(FileOps& files, const fs::path& bookFolder, double now)
     if (names != ExpectedFileNames())
         Fail("the saved book does not hold exactly the expected files");
 
-    TBackupHeader header;
+    BackupHeader header;
     header.CreatorVersion = kSampleCreatorVersion;
     header.BookName = kSampleBookName;
     header.FirstMonth = MonthDayCount(kFirstMonth.year, kFirstMonth.month, 1);
@@ -427,9 +427,9 @@ int Run(const fs::path& output)
     ScratchFolder scratch;
     {
         TORZA_Currencies currencies;
-        TORZA_OwnedItems clipboard(&currencies);
+        OwnedItems clipboard(&currencies);
         TORZA_Book book(scratch.Path(), kSampleBookName, currencies, &clipboard,
-                        TORZA_BookServices{&files, nullptr, &clock, nullptr});
+                        BookServices{&files, nullptr, &clock, nullptr});
         if (book.Open() != TORZA_Book::OpenResult::Opened)
             Fail("cannot open a new book");
         SampleBookWriter(book).Write();

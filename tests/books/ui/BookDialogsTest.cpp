@@ -1,14 +1,13 @@
 // The small dialogs around book selection: the password dialog and command,
 // the template list and the start-month dialog.
 
-#include "books/PasswordEncoding.h"
+#include "base/PasswordEncoding.h"
 #include "books/OrzaBooks.h"
 #include "books/ui/FrmPassword.h"
 #include "books/ui/FrmPickup.h"
 #include "books/ui/FrmStartYear.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -64,19 +63,19 @@ void BookDialogsTest::passwordCommandSetsClearsOrCancels()
     LocalFileOps files;
     FixedClock clock(45000);
     ScriptedPrompts prompts;
-    TORZA_Books books(TORZA_BookServices{&files, &prompts, &clock, nullptr});
+    TORZA_Books books(BookServices{&files, &prompts, &clock, nullptr});
     books.SetDataPath(root.path().string());
     auto book = books.CreateBook("家計簿");
     book->Open();
     book->SetTrackChanges(true);
 
     const auto answer = [](bool accepted, std::string password, bool show) {
-        return [=](bool) { return TPasswordSetting{accepted, password, show}; };
+        return [=](bool) { return PasswordSetting{accepted, password, show}; };
     };
     struct Case {
         const char* what;
         int confirm;
-        TPasswordSetting setting;
+        PasswordSetting setting;
         std::string stored;
         std::string told;
     };
@@ -117,7 +116,7 @@ void BookDialogsTest::templateListCannotBeDismissed()
 
 void BookDialogsTest::startMonthSnapsIntoTheAllowedRange()
 {
-    TfrmStartYear dialog(nullptr, TStartMonthRange{{2009, 5}, {2012, 9}}, nullptr);
+    TfrmStartYear dialog(nullptr, StartMonthRange{{2009, 5}, {2012, 9}}, nullptr);
     QCOMPARE(dialog.YearBox()->count(), 4);
     QCOMPARE(dialog.Chosen(), (TYearMonth{2009, 5}));
 
@@ -137,3 +136,4 @@ void BookDialogsTest::startMonthSnapsIntoTheAllowedRange()
 
 QTEST_MAIN(BookDialogsTest)
 #include "BookDialogsTest.moc"
+#include "support/ScriptedPrompts.h"

@@ -37,7 +37,7 @@ class FrmBackupOptionTest : public QObject {
 private slots:
     void opensWithTheStoredValues()
     {
-        TBackupSettings settings{12, true};
+        BackupConfig settings{12, true};
         RecordingHelp help;
         TfrmBackupOption window(settings, &help);
         window.show();
@@ -70,7 +70,7 @@ private slots:
 
     void okStoresWhatIsShown()
     {
-        TBackupSettings settings{7, false};
+        BackupConfig settings{7, false};
         TfrmBackupOption window(settings, nullptr);
         window.show();
         auto* doBackup = Child<QCheckBox>(window, "chkDoBackup");
@@ -100,7 +100,7 @@ private slots:
 
     void tickingWithNothingChosenChoosesTen()
     {
-        TBackupSettings settings{0, false};
+        BackupConfig settings{0, false};
         TfrmBackupOption window(settings, nullptr);
         window.show();
         auto* doBackup = Child<QCheckBox>(window, "chkDoBackup");
@@ -119,7 +119,7 @@ private slots:
 
     void storedDaysAboveThirtyBecomeThirty()
     {
-        TBackupSettings settings{45, false};
+        BackupConfig settings{45, false};
         TfrmBackupOption window(settings, nullptr);
         window.show();
         QVERIFY(Child<QCheckBox>(window, "chkDoBackup")->isChecked());
@@ -131,7 +131,7 @@ private slots:
     void cancelAndEscapeChangeNothing()
     {
         for (bool escape : {false, true}) {
-            TBackupSettings settings{5, true};
+            BackupConfig settings{5, true};
             TfrmBackupOption window(settings, nullptr);
             window.show();
             Toggle(Child<QCheckBox>(window, "chkDoBackup"));
@@ -149,3 +149,4 @@ private slots:
 
 QTEST_MAIN(FrmBackupOptionTest)
 #include "FrmBackupOptionTest.moc"
+#include "support/RecordingHelp.h"

@@ -5,7 +5,6 @@
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/Help.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/Trash.h"
 #include "support/TestSupport.h"
 
@@ -95,7 +94,7 @@ struct Env {
                     const fs::path& target)
     {
         clock.Set(at);
-        const TBackupWriteResult made =
+        const BackupWriteResult made =
             WriteBackupArchive(files, clock, folder, target, name, {2007, 1}, {2007, 2});
         if (!made.ok)
             qFatal("no archive: %s", made.error.c_str());
@@ -108,7 +107,7 @@ struct Env {
     FixedClock clock{MonthDayCount(2013, 6, 7) + 0.5};
     FakeTrash trash;
     RecordingHelp help;
-    TORZA_BookServices services{&files, &prompts, &clock, &trash};
+    BookServices services{&files, &prompts, &clock, &trash};
     TORZA_Books books{services};
     TORZA_Books home{services};
 };
@@ -262,7 +261,7 @@ private slots:
         QVERIFY(!yes->isEnabled());
 
         // Written by a newer version: shown, not offered.
-        TBackupHeader newer;
+        BackupHeader newer;
         newer.CreatorVersion = 600;
         newer.BookName = "新しい家計簿";
         newer.FirstMonth = newer.LastMonth = newer.CreatedAt = kJune5;
@@ -337,3 +336,6 @@ private slots:
 
 QTEST_MAIN(FrmBackupTest)
 #include "FrmBackupTest.moc"
+#include "support/FakeTrash.h"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedPrompts.h"

@@ -3,7 +3,7 @@
 // and the exit. Main windows are fakes; dialogs answer from scripts.
 
 #include "books/OrzaBooks.h"
-#include "books/PasswordEncoding.h"
+#include "base/PasswordEncoding.h"
 #include "books/ui/FrmSelectBook.h"
 #include "core/OrzaClassification.h"
 #include "platform/Clock.h"
@@ -11,7 +11,6 @@
 #include "platform/FixedFolders.h"
 #include "platform/FolderPaths.h"
 #include "platform/Help.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/SettingsStore.h"
 #include "platform/Trash.h"
 #include "resource/SampleBook.h"
@@ -36,9 +35,9 @@ namespace {
 constexpr const char* kSample = "家計簿の入力サンプル";
 
 // Stands in for the main window of an open book.
-class FakeBookWindow final : public QWidget, public TBookWindow {
+class FakeBookWindow final : public QWidget, public BookWindow {
 public:
-    FakeBookWindow(TORZA_Book& book, std::function<void(TBookWindow*)> onClosed, int& alive)
+    FakeBookWindow(TORZA_Book& book, std::function<void(BookWindow*)> onClosed, int& alive)
         : m_book(&book), m_onClosed(std::move(onClosed)), m_alive(alive)
     {
         ++m_alive;
@@ -58,7 +57,7 @@ public:
 
 private:
     TORZA_Book* m_book;
-    std::function<void(TBookWindow*)> m_onClosed;
+    std::function<void(BookWindow*)> m_onClosed;
     int& m_alive;
 };
 
@@ -102,11 +101,11 @@ private:
     int m_alive = 0;
     std::vector<TORZA_Book*> m_opened;
     std::deque<std::optional<std::string>> m_names;
-    std::deque<std::optional<TSelectBookDialogs::PasswordAnswer>> m_passwords;
+    std::deque<std::optional<SelectBookDialogs::PasswordAnswer>> m_passwords;
     std::vector<std::vector<std::string>> m_templateLists;
     int m_templateChoice = 0;
     int m_sampleMessages = 0;
-    TBookWindowResult m_result;
+    BookWindowResult m_result;
     int m_restores = 0;
 };
 
@@ -133,17 +132,17 @@ void FrmSelectBookTest::cleanup()
 
 std::unique_ptr<TFrmSelectBook> FrmSelectBookTest::Start()
 {
-    TSelectBookSetup setup;
+    SelectBookSetup setup;
     setup.folders = m_folders.get();
-    setup.services = TORZA_BookServices{&m_files, m_prompts.get(), &m_clock, &m_trash};
+    setup.services = BookServices{&m_files, m_prompts.get(), &m_clock, &m_trash};
     setup.settings = &m_settings;
     setup.help = &m_help;
     setup.sampleArchive = [] { return resource::SampleBook(); };
-    setup.windowFactory = [this](TORZA_Book& book, std::function<void(TBookWindow*)> onClosed) {
+    setup.windowFactory = [this](TORZA_Book& book, std::function<void(BookWindow*)> onClosed) {
         m_opened.push_back(&book);
         return new FakeBookWindow(book, std::move(onClosed), m_alive);
     };
-    TSelectBookDialogs& d = setup.dialogs;
+    SelectBookDialogs& d = setup.dialogs;
     d.newBookName = [this](QWidget*, const std::vector<std::string>&, const std::string&) {
         std::optional<std::string> name;
         if (!m_names.empty()) {
@@ -153,7 +152,7 @@ std::unique_ptr<TFrmSelectBook> FrmSelectBookTest::Start()
         return name;
     };
     d.password = [this](QWidget*, bool) {
-        std::optional<TSelectBookDialogs::PasswordAnswer> answer;
+        std::optional<SelectBookDialogs::PasswordAnswer> answer;
         if (!m_passwords.empty()) {
             answer = m_passwords.front();
             m_passwords.pop_front();
@@ -171,7 +170,7 @@ std::unique_ptr<TFrmSelectBook> FrmSelectBookTest::Start()
     d.screenModeWarning = [](QWidget*) { return false; };
     d.showFolder = [](const std::string&) {};
     d.restore = [this](QWidget*, TORZA_Books&) { ++m_restores; };
-    setup.readBack = [this](TBookWindow&) { return m_result; };
+    setup.readBack = [this](BookWindow&) { return m_result; };
 
     auto window = std::make_unique<TFrmSelectBook>(std::move(setup));
     window->show();
@@ -295,8 +294,8 @@ void FrmSelectBookTest::passwordIsAskedUntilRightOrCancelled()
     // A wrong one is refused; the right one opens, and the changed
     // "show characters" box is kept in the book.
     QVERIFY(!window->Books().Book(0)->Options().HidePassword);
-    m_passwords = {TSelectBookDialogs::PasswordAnswer{"abd", true},
-                   TSelectBookDialogs::PasswordAnswer{"abc", false}};
+    m_passwords = {SelectBookDialogs::PasswordAnswer{"abd", true},
+                   SelectBookDialogs::PasswordAnswer{"abc", false}};
     m_prompts->clear();
     QVERIFY(window->OpenSelected());
     QCOMPARE(m_prompts->texts(), std::vector<std::string>{"パスワードが正しくありません。"});
@@ -493,7 +492,7 @@ void FrmSelectBookTest::closedWindowHandsBackReadersNoticesAndRequests()
     window->List()->setCurrentRow(0);
     QVERIFY(window->OpenSelected());
 
-    m_result.cardReaders = TORZA_CardReaderSettings{"edy", "-o", "1", "suica", "-s", "2"};
+    m_result.cardReaders = CardReaderSettings{"edy", "-o", "1", "suica", "-s", "2"};
     m_result.noticesSeen = true;
     m_result.restoreRequested = true;
     window->Forms().Window(0)->RequestClose();
@@ -515,3 +514,8 @@ void FrmSelectBookTest::closedWindowHandsBackReadersNoticesAndRequests()
 
 QTEST_MAIN(FrmSelectBookTest)
 #include "FrmSelectBookTest.moc"
+#include "support/StaticFixedFolders.h"
+#include "support/FakeTrash.h"
+#include "support/RecordingHelp.h"
+#include "support/MemorySettingsStore.h"
+#include "support/ScriptedPrompts.h"

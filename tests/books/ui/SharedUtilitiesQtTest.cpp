@@ -1,5 +1,4 @@
-#include "books/GridText.h"
-#include "platform/ScriptedPrompts.h"
+#include "platform/GridText.h"
 #include "platform/qt/GridCopy.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/WindowFit.h"
@@ -65,3 +64,4 @@ private slots:
 
 QTEST_MAIN(SharedUtilitiesQtTest)
 #include "SharedUtilitiesQtTest.moc"
+#include "support/ScriptedPrompts.h"

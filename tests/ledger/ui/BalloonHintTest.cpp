@@ -1,13 +1,12 @@
 // The hint balloon window on the offscreen platform.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/BalloonHints.h"
 #include "ledger/ui/BalloonHint.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/Help.h"
-#include "platform/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -38,7 +37,7 @@ private:
     ScriptedPrompts m_prompts;
     FixedClock m_clock{MonthDayCount(2026, 12, 12)};
     TORZA_Currencies m_currencies;
-    std::unique_ptr<TORZA_OwnedItems> m_clipboard;
+    std::unique_ptr<OwnedItems> m_clipboard;
     std::unique_ptr<TORZA_Book> m_book;
     std::unique_ptr<QWidget> m_owner;
     RecordingHelp m_help;
@@ -47,8 +46,8 @@ private:
 void BalloonHintTest::init()
 {
     m_data = std::make_unique<test::TempDir>();
-    m_clipboard = std::make_unique<TORZA_OwnedItems>(&m_currencies);
-    TORZA_BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
+    m_clipboard = std::make_unique<OwnedItems>(&m_currencies);
+    BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
     m_book = std::make_unique<TORZA_Book>(m_data->path(), "家計簿", m_currencies, m_clipboard.get(),
                                           services);
     QCOMPARE(m_book->Open(), TORZA_Book::OpenResult::Opened);
@@ -68,7 +67,7 @@ TFrmBalloon* BalloonHintTest::Show(const char* id, int helpContext)
 {
     return ShowBalloonHint(*m_book, m_owner.get(),
                            "同じ日付の入力を連続して行う場合、日付の入力は省略できます。", helpContext,
-                           id, TBalloonPosition::BottomRight, 40, 60, &m_help);
+                           id, BalloonPlacement::BottomRight, 40, 60, &m_help);
 }
 
 void BalloonHintTest::showsOnceUntilClosed()
@@ -145,3 +144,5 @@ void BalloonHintTest::firstDeactivationOnlyRaises()
 
 QTEST_MAIN(BalloonHintTest)
 #include "BalloonHintTest.moc"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedPrompts.h"

@@ -2,7 +2,7 @@
 // and cancelling, docking back, drops with their questions, and editing
 // through the tool bar.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "core/YearMonth.h"
 #include "ledger/ui/ClassificationPage.h"
@@ -12,7 +12,6 @@
 #include "ledger/ui/FrmEditCategory.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -36,14 +35,14 @@ struct Fixture {
     LocalFileOps files;
     FixedClock clock{MonthDayCount(2024, 3, 15)};
     TORZA_Currencies currencies;
-    TORZA_OwnedItems clipboard{&currencies};
+    OwnedItems clipboard{&currencies};
     ScriptedPrompts prompts;
     std::unique_ptr<TORZA_Book> book;
-    TClassificationPage page;
+    ClassificationPage page;
 
     Fixture()
     {
-        TORZA_BookServices services{&files, &prompts, &clock, nullptr};
+        BookServices services{&files, &prompts, &clock, nullptr};
         book = std::make_unique<TORZA_Book>(data.path(), "テスト", currencies, &clipboard, services);
         book->Open();
         book->SetTrackChanges(true);
@@ -104,7 +103,7 @@ private slots:
 
         // "2" opens the second top-level classification at its first child.
         QTest::keyClick(f.Tree(), Qt::Key_2);
-        QCOMPARE(TClassificationTreeWidget::IdOf(f.Tree()->currentItem()), 13);
+        QCOMPARE(ClassificationTreeWidget::IdOf(f.Tree()->currentItem()), 13);
         f.Tree()->resize(260, 320);
         QTest::keyClick(f.Tree(), Qt::Key_Return);
         QCOMPARE(chosen, 13);
@@ -114,18 +113,18 @@ private slots:
 
         // Reopened on the last choice: a digit now picks among its siblings.
         open(-1);
-        QCOMPARE(TClassificationTreeWidget::IdOf(f.Tree()->currentItem()), 13);
+        QCOMPARE(ClassificationTreeWidget::IdOf(f.Tree()->currentItem()), 13);
         QTest::keyClick(f.Tree(), Qt::Key_3);
-        QCOMPARE(TClassificationTreeWidget::IdOf(f.Tree()->currentItem()), 15);
+        QCOMPARE(ClassificationTreeWidget::IdOf(f.Tree()->currentItem()), 15);
         // One open branch at a time.
         f.Tree()->topLevelItem(0)->setExpanded(true);
         QVERIFY(!f.Tree()->topLevelItem(1)->isExpanded());
         // "." closes every branch and goes to the first node; Up wraps to
         // the last one.
         QTest::keyClick(f.Tree(), Qt::Key_Period);
-        QCOMPARE(TClassificationTreeWidget::IdOf(f.Tree()->currentItem()), 0);
+        QCOMPARE(ClassificationTreeWidget::IdOf(f.Tree()->currentItem()), 0);
         QTest::keyClick(f.Tree(), Qt::Key_Up);
-        QCOMPARE(TClassificationTreeWidget::IdOf(f.Tree()->currentItem()), 122);
+        QCOMPARE(ClassificationTreeWidget::IdOf(f.Tree()->currentItem()), 122);
         QTest::keyClick(f.Tree(), Qt::Key_Escape);
         QCOMPARE(cancelled, 1);
         QCOMPARE(chosen, 13);
@@ -146,7 +145,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("費目ツリー"));
         window.Preset(1);
         window.show();
-        QCOMPARE(TClassificationTreeWidget::IdOf(window.Tree()->currentItem()), 1);
+        QCOMPARE(ClassificationTreeWidget::IdOf(window.Tree()->currentItem()), 1);
         QTest::keyClick(window.Tree(), Qt::Key_2);
         QTest::keyClick(window.Tree(), Qt::Key_Return);
         QCOMPARE(window.result(), int(QDialog::Accepted));
@@ -274,3 +273,4 @@ private slots:
 
 QTEST_MAIN(ClassificationPageTest)
 #include "ClassificationPageTest.moc"
+#include "support/ScriptedPrompts.h"

@@ -4,7 +4,6 @@
 
 #include "ledger/ui/FrmCalc.h"
 #include "platform/Help.h"
-#include "platform/ScriptedPrompts.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,7 +23,7 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("[ESC]キーでキャンセル"));
         QVERIFY(dialog.width() >= 179 && dialog.height() >= 230);
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-        for (const TCalcButton& info : CalcButtons()) {
+        for (const CalcButton& info : CalcButtons()) {
             auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(info.name));
             QVERIFY2(button, info.name);
             QCOMPARE(button->text(), QString::fromUtf8(info.caption));
@@ -46,7 +45,7 @@ private slots:
         QCOMPARE(dialog.Display()->text(), QStringLiteral("1234"));
 
         // Keys reach the calculator whichever child gets them; others do nothing.
-        QTest::keyClicks(dialog.Button(TCalcKey::Digit7), QStringLiteral("2+3x"));
+        QTest::keyClicks(dialog.Button(CalcKey::Digit7), QStringLiteral("2+3x"));
         QTest::keyClick(&dialog, Qt::Key_Tab);
         QTest::keyClicks(&dialog, QStringLiteral("*4"));
         QCOMPARE(dialog.Display()->text(), QStringLiteral("4"));
@@ -57,11 +56,11 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_Return);
         QCOMPARE(dialog.Display()->text(), QStringLiteral("20"));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.focusWidget(), dialog.Button(TCalcKey::Ok));
+        QCOMPARE(dialog.focusWidget(), dialog.Button(CalcKey::Ok));
 
         // A click on "税抜き" works like its key.
         dialog.SetValue(1100);
-        QTest::mouseClick(dialog.Button(TCalcKey::ExcludeTax), Qt::LeftButton);
+        QTest::mouseClick(dialog.Button(CalcKey::ExcludeTax), Qt::LeftButton);
         QCOMPARE(dialog.Display()->text(), QStringLiteral("1000"));
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Enter);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -116,3 +115,5 @@ private slots:
 
 QTEST_MAIN(FrmCalcTest)
 #include "FrmCalcTest.moc"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedPrompts.h"

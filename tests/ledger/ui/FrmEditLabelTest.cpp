@@ -2,7 +2,7 @@
 // mouse, the buttons that follow the selection, renames and deletions that
 // reach the book at once, and the result read after OK.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/LabelCommands.h"
 #include "ledger/ui/FrmEditLabel.h"
 #include "platform/Help.h"
@@ -158,3 +158,4 @@ private slots:
 
 QTEST_MAIN(FrmEditLabelTest)
 #include "FrmEditLabelTest.moc"
+#include "support/RecordingHelp.h"

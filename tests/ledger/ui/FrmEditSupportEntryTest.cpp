@@ -1,7 +1,7 @@
 // The input-assist list editor: selecting and moving items by mouse, OK and
 // Escape, the rebuild question and help.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/ui/FrmEditSupportEntry.h"
 #include "platform/Help.h"
 #include "support/TestBook.h"
@@ -66,7 +66,7 @@ private slots:
     void movedShopsAreDroppedFromTheBookOnOk()
     {
         Fixture f;
-        TfrmEditSupportEntry dialog(*f.book, TSupportListKind::Shops, &f.prompts, &f.help);
+        TfrmEditSupportEntry dialog(*f.book, SupportListKind::Shops, &f.prompts, &f.help);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("入力支援リストの編集"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -102,7 +102,7 @@ private slots:
     void escapeLeavesTheBookAlone()
     {
         Fixture f;
-        TfrmEditSupportEntry dialog(*f.book, TSupportListKind::Descriptions, &f.prompts, &f.help);
+        TfrmEditSupportEntry dialog(*f.book, SupportListKind::Descriptions, &f.prompts, &f.help);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         ClickRow(dialog.EntryList(), 0);
@@ -120,7 +120,7 @@ private slots:
         const int fruit = f.book->Classifications().CreateAt("果物", 503, PlaceMode::LastChild, nullptr).Id();
         f.WriteEntry("八百屋", "野菜", vegetables);
         f.WriteEntry("八百屋", "果物", fruit);
-        TfrmEditSupportEntry dialog(*f.book, TSupportListKind::Descriptions, &f.prompts, &f.help);
+        TfrmEditSupportEntry dialog(*f.book, SupportListKind::Descriptions, &f.prompts, &f.help);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         ClickRow(dialog.EntryList(), 0);
@@ -146,3 +146,4 @@ private slots:
 
 QTEST_MAIN(FrmEditSupportEntryTest)
 #include "FrmEditSupportEntryTest.moc"
+#include "support/RecordingHelp.h"

@@ -3,7 +3,7 @@
 // step), Escape, the modes, refusals, the classification choice, template
 // removal and help.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaMoneyTransfer.h"
 #include "core/OrzaXml.h"
 #include "ledger/LedgerRows.h"
@@ -49,7 +49,7 @@ QStringList Items(const QComboBox* box)
 // transfers of which the older one was used last.
 struct Fixture : test::TestBook {
     RecordingHelp help;
-    std::unique_ptr<TLedgerRows> rows;
+    std::unique_ptr<LedgerRows> rows;
     TORZA_Account* bank = nullptr;
     TORZA_Classification* incoming = nullptr;
     TORZA_Classification* outgoing = nullptr;
@@ -78,7 +78,7 @@ struct Fixture : test::TestBook {
         book->SetMoneyTransferList(list.Write());
         book->SetChanged(false);
 
-        rows = std::make_unique<TLedgerRows>(*book);
+        rows = std::make_unique<LedgerRows>(*book);
         rows->Fill(book->GetMonth({2024, 3}, true));
     }
 
@@ -189,7 +189,7 @@ private slots:
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(f.Entries(), 1);
-        QCOMPARE(dialog->WrittenEntry()->CreditRole(), 5);
+        QCOMPARE(dialog->WrittenEntry()->CreditRole(), CreditKind::CardRepayment);
 
         auto again = f.Open();
         QVERIFY(again->ModeCard()->isChecked()); // the template used last
@@ -260,3 +260,4 @@ private slots:
 
 QTEST_MAIN(FrmMoveMoneyTest)
 #include "FrmMoveMoneyTest.moc"
+#include "support/RecordingHelp.h"

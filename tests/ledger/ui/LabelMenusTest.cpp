@@ -2,7 +2,7 @@
 // entry, the popup of a label link and the label editor, each carried out on
 // the book and followed by a refresh.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "ledger/LedgerCells.h"
 #include "ledger/LedgerRows.h"
 #include "ledger/ui/FrmEditLabel.h"
@@ -25,7 +25,7 @@ struct Fixture : test::TestBook {
     TORZA_Month* month = nullptr;
     TORZA_Item* entry = nullptr;
     int refreshes = 0;
-    std::unique_ptr<TLabelMenus> menus;
+    std::unique_ptr<LabelMenus> menus;
 
     Fixture() : TestBook(MonthDayCount(2024, 3, 15))
     {
@@ -33,7 +33,7 @@ struct Fixture : test::TestBook {
             book->Labels().CreateDefaults();
         month = book->GetMonth({2024, 3}, true);
         entry = AddEntry(MonthDayCount(2024, 3, 5), "", "昼食", 800 * kAmountScale);
-        menus = std::make_unique<TLabelMenus>(*book, prompts, nullptr, nullptr, [this] { ++refreshes; });
+        menus = std::make_unique<LabelMenus>(*book, prompts, nullptr, nullptr, [this] { ++refreshes; });
         menus->SetEntry(entry);
     }
 
@@ -55,9 +55,9 @@ struct Fixture : test::TestBook {
     // The description cell of the entry as the grid shows it.
     std::string DescriptionCell() const
     {
-        TLedgerRows rows(*book);
+        LedgerRows rows(*book);
         rows.Fill(month);
-        TLedgerCells cells(*book, rows);
+        LedgerCells cells(*book, rows);
         return cells.Text(rows.RowOf(entry), kColContent);
     }
 };

@@ -3,7 +3,7 @@
 // window and the editor, the decorations painted over the cells, the
 // input-method hints per column and the grid popup.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "core/UOrzaMonth.h"
 #include "ledger/ui/LedgerGridView.h"
@@ -41,16 +41,16 @@ struct Fixture {
     LocalFileOps files;
     FixedClock clock{D(15)};
     TORZA_Currencies currencies;
-    TORZA_OwnedItems clipboard{&currencies};
+    OwnedItems clipboard{&currencies};
     std::unique_ptr<TORZA_Book> book;
     TORZA_Month* month = nullptr;
     TORZA_Account* bank = nullptr;
-    THtmlGrid grid;
-    std::unique_ptr<TLedgerGridView> view;
+    HtmlGrid grid;
+    std::unique_ptr<LedgerGridView> view;
 
     Fixture()
     {
-        TORZA_BookServices services{&files, nullptr, &clock, nullptr};
+        BookServices services{&files, nullptr, &clock, nullptr};
         book = std::make_unique<TORZA_Book>(data.path(), "テスト", currencies, &clipboard, services);
         book->Open();
         month = book->GetMonth({2024, 3}, true);
@@ -64,7 +64,7 @@ struct Fixture {
         Add(20, "", "家賃", 80000, bank);
 
         grid.resize(640, 480);
-        view = std::make_unique<TLedgerGridView>(*book, grid);
+        view = std::make_unique<LedgerGridView>(*book, grid);
         view->RefreshMonth(month);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -97,7 +97,7 @@ struct Fixture {
 };
 
 // A cell's pixels as the grid painted them.
-QColor PixelAt(THtmlGrid& grid, QPoint at)
+QColor PixelAt(HtmlGrid& grid, QPoint at)
 {
     const QImage image = grid.viewport()->grab().toImage();
     return image.pixelColor(at * image.devicePixelRatio());
@@ -192,9 +192,9 @@ private slots:
     void keysOfTheWindowAndTheEditorGoToTheirHooks()
     {
         Fixture f;
-        std::vector<TLedgerKeyAction> commands;
-        std::vector<std::pair<TLedgerKeyAction, int>> edits;
-        f.view->SetCommandHook([&commands](const TLedgerKeyResult& decision, int, int) {
+        std::vector<LedgerKeyAction> commands;
+        std::vector<std::pair<LedgerKeyAction, int>> edits;
+        f.view->SetCommandHook([&commands](const LedgerKeyResult& decision, int, int) {
             commands.push_back(decision.action);
             return true;
         });
@@ -205,7 +205,7 @@ private slots:
         f.Key(Qt::Key_Delete);
         QCOMPARE(f.Text(6, kColContent), QStringLiteral("家賃"));
 
-        f.view->SetEditHook([&edits](const TLedgerKeyResult& decision, int row, int) {
+        f.view->SetEditHook([&edits](const LedgerKeyResult& decision, int row, int) {
             edits.emplace_back(decision.action, row);
             return decision.consumed;
         });
@@ -216,11 +216,11 @@ private slots:
         f.Key(Qt::Key_B, Qt::ControlModifier); // not the grid's: nobody hears of it
         f.Key(Qt::Key_Delete);
         f.Key(Qt::Key_Up, Qt::ShiftModifier);
-        QCOMPARE(commands, (std::vector<TLedgerKeyAction>{TLedgerKeyAction::PreviousMonth, TLedgerKeyAction::NextMonth,
-                                                          TLedgerKeyAction::DayMemo,
-                                                          TLedgerKeyAction::ConsistencyCheck}));
-        QCOMPARE(edits, (std::vector<std::pair<TLedgerKeyAction, int>>{{TLedgerKeyAction::DeleteEntry, 6},
-                                                                       {TLedgerKeyAction::MoveEntryUp, 6}}));
+        QCOMPARE(commands, (std::vector<LedgerKeyAction>{LedgerKeyAction::PreviousMonth, LedgerKeyAction::NextMonth,
+                                                          LedgerKeyAction::DayMemo,
+                                                          LedgerKeyAction::ConsistencyCheck}));
+        QCOMPARE(edits, (std::vector<std::pair<LedgerKeyAction, int>>{{LedgerKeyAction::DeleteEntry, 6},
+                                                                       {LedgerKeyAction::MoveEntryUp, 6}}));
         QCOMPARE(f.Cursor(), QPoint(6, kColDate));
     }
 
@@ -229,7 +229,7 @@ private slots:
         Fixture f;
         int bodyCalls = 0;
         int headerCalls = 0;
-        const THtmlGrid::OwnerDraw ledger = f.grid.OwnerDrawHook();
+        const HtmlGrid::OwnerDraw ledger = f.grid.OwnerDrawHook();
         QVERIFY(ledger);
         f.grid.SetOwnerDraw([&](QPainter& painter, const QRect& rect, int row, int column) {
             ++(row < 0 ? headerCalls : bodyCalls);
@@ -261,16 +261,16 @@ private slots:
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            TLedgerDrawOp frame;
-            frame.kind = TLedgerDrawOp::Kind::Frame;
+            LedgerDrawOp frame;
+            frame.kind = LedgerDrawOp::Kind::Frame;
             frame.colour = kLedgerMemoOuter;
-            TLedgerDrawOp inner = frame;
+            LedgerDrawOp inner = frame;
             inner.colour = kLedgerMemoInner;
             inner.inset = 1;
-            TLedgerDrawOp focus;
-            focus.kind = TLedgerDrawOp::Kind::Focus;
-            TLedgerDrawOp right;
-            right.edge = TLedgerEdge::Right;
+            LedgerDrawOp focus;
+            focus.kind = LedgerDrawOp::Kind::Focus;
+            LedgerDrawOp right;
+            right.edge = LedgerEdge::Right;
             right.inset = 3;
             PaintLedgerDrawOps(painter, image.rect(), {frame, inner, focus, right}, line);
         }
@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(popup->objectName(), QStringLiteral("gridPop"));
         QVERIFY(popup->isVisible());
         QCOMPARE(f.Cursor(), QPoint(6, kColContent)); // the clicked cell is selected first
-        const std::vector<TLedgerPopupItem> expected =
+        const std::vector<LedgerPopupItem> expected =
             LedgerPopupItems(*f.book, f.view->Rows().Object(6), {}, false);
         const QList<QAction*> actions = popup->actions();
         QCOMPARE(actions.size(), static_cast<qsizetype>(expected.size()) + 2); // separator and the window's
@@ -346,22 +346,22 @@ private slots:
         popup->hide();
 
         // Shift+F10 opens it at the cursor; other links go to the window.
-        std::vector<TLedgerLink::Kind> links;
-        f.view->SetLinkHook([&links](int, int, const TLedgerLink& link) { links.push_back(link.kind); });
+        std::vector<LedgerLink::Kind> links;
+        f.view->SetLinkHook([&links](int, int, const LedgerLink& link) { links.push_back(link.kind); });
         f.grid.setFocus();
         f.Key(Qt::Key_F10, Qt::ShiftModifier);
         QVERIFY(popup->isVisible());
         popup->hide();
         f.view->Source().LinkClicked(6, kColBalance, kLinkUnmatchedBalance);
         f.view->Source().LinkClicked(6, kColContent, kLinkOpenMemo);
-        QCOMPARE(links, (std::vector<TLedgerLink::Kind>{TLedgerLink::Kind::UnmatchedBalance,
-                                                        TLedgerLink::Kind::DayMemo}));
+        QCOMPARE(links, (std::vector<LedgerLink::Kind>{LedgerLink::Kind::UnmatchedBalance,
+                                                        LedgerLink::Kind::DayMemo}));
     }
 
     void rowLookupsOfTheWindow()
     {
         Fixture f;
-        const TLedgerRows& rows = f.view->Rows();
+        const LedgerRows& rows = f.view->Rows();
         QCOMPARE(LedgerFirstBlankRow(rows), 5);
         QCOMPARE(LedgerRowForDate(rows, D(5)), 1);
         QCOMPARE(LedgerRowForDate(rows, D(10)), 5); // just above the next entry

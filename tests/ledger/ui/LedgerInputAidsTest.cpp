@@ -23,7 +23,7 @@ private slots:
     void classificationByShortcutDigits()
     {
         Fixture f;
-        auto* page = f.window->findChild<TClassificationPage*>(QStringLiteral("tabDiv"));
+        auto* page = f.window->findChild<ClassificationPage*>(QStringLiteral("tabDiv"));
         QVERIFY(page);
         f.Grid()->SetCurrentCell(0, kColClassification);
         // The digit opens the chooser and picks the second top-level item,

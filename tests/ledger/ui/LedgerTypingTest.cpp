@@ -40,7 +40,7 @@ private slots:
         // Escape gives the keyboard back to the grid.
         f.Key(Qt::Key_Return);
         QVERIFY(!f.Grid()->IsEditing());
-        auto* page = f.window->findChild<TClassificationPage*>(QStringLiteral("tabDiv"));
+        auto* page = f.window->findChild<ClassificationPage*>(QStringLiteral("tabDiv"));
         QVERIFY(page && page->ChooserShown());
         QTest::keyClick(page->Tree(), Qt::Key_Escape);
         QVERIFY(!page->ChooserShown());

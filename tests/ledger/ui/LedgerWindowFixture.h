@@ -2,7 +2,7 @@
 // The main window on a book in a temporary data folder, driven by the
 // keyboard as a user would: the shared set-up of the ledger window tests.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCopyBuffer.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/LedgerCells.h"
@@ -11,9 +11,9 @@
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/MiniHtml.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/qt/HtmlGrid.h"
 #include "support/TestSupport.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -45,15 +45,15 @@ struct Fixture {
     LocalFileOps files;
     FixedClock clock{D(2024, 3, 15)};
     TORZA_Currencies currencies;
-    TORZA_CopyBuffer ownClipboard{&currencies};
+    CopyBuffer ownClipboard{&currencies};
     // The copy buffer is shared when two books are open side by side.
-    TORZA_CopyBuffer* clipboard = &ownClipboard;
+    CopyBuffer* clipboard = &ownClipboard;
     std::string name = "テスト";
     ScriptedPrompts prompts;
     std::unique_ptr<TORZA_Book> book;
     std::unique_ptr<TfrmMain> window;
 
-    explicit Fixture(TORZA_CopyBuffer* shared = nullptr, std::string bookName = "テスト")
+    explicit Fixture(CopyBuffer* shared = nullptr, std::string bookName = "テスト")
         : clipboard(shared ? shared : &ownClipboard), name(std::move(bookName))
     {
         OpenBook();
@@ -71,7 +71,7 @@ struct Fixture {
 
     void OpenBook()
     {
-        TORZA_BookServices services{&files, &prompts, &clock, nullptr};
+        BookServices services{&files, &prompts, &clock, nullptr};
         book = std::make_unique<TORZA_Book>(data.path(), name, currencies, clipboard, services);
         book->Open();
         book->SetTrackChanges(true);
@@ -79,7 +79,7 @@ struct Fixture {
 
     void ShowWindow()
     {
-        TMainWindowServices services;
+        MainWindowServices services;
         services.prompts = &prompts;
         services.controlKeyDown = [] { return false; };
         window = std::make_unique<TfrmMain>(services);
@@ -90,7 +90,7 @@ struct Fixture {
         Grid()->setFocus();
     }
 
-    THtmlGrid* Grid() const { return window->GridMain(); }
+    HtmlGrid* Grid() const { return window->GridMain(); }
 
     // Keys go where the keyboard is: the grid or its open editor.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

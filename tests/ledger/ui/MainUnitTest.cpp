@@ -3,7 +3,7 @@
 // backups and the command table as menus and keys.
 
 #include "books/BackupMaker.h"
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/CommandTable.h"
 #include "ledger/LedgerGridSource.h"
@@ -16,7 +16,6 @@
 #include "platform/FileOps.h"
 #include "platform/Help.h"
 #include "platform/MiniHtml.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/HtmlGrid.h"
 #include "support/TestSupport.h"
@@ -55,10 +54,10 @@ struct Fixture {
     LocalFileOps files;
     FixedClock clock{D(2024, 3, 15)};
     TORZA_Currencies currencies;
-    TORZA_OwnedItems clipboard{&currencies};
+    OwnedItems clipboard{&currencies};
     ScriptedPrompts prompts;
     RecordingHelp help;
-    TBackupSettings backupSettings;
+    BackupConfig backupSettings;
     std::unique_ptr<TORZA_Book> book;
     std::unique_ptr<TfrmMain> window;
     int closedCalls = 0;
@@ -66,7 +65,7 @@ struct Fixture {
 
     explicit Fixture(bool withBackupSettings = true)
     {
-        TORZA_BookServices services{&files, &prompts, &clock, nullptr};
+        BookServices services{&files, &prompts, &clock, nullptr};
         book = std::make_unique<TORZA_Book>(data.path(), "テスト", currencies, &clipboard, services);
         book->Open();
         book->SetTrackChanges(true);
@@ -82,7 +81,7 @@ struct Fixture {
 
     std::unique_ptr<TfrmMain> NewWindow(bool withBackupSettings = true)
     {
-        TMainWindowServices windowServices;
+        MainWindowServices windowServices;
         windowServices.prompts = &prompts;
         windowServices.help = &help;
         windowServices.backupSettings = withBackupSettings ? &backupSettings : nullptr;
@@ -146,7 +145,7 @@ private slots:
         QCOMPARE(f.window->Pages()->count(), pages.size());
         for (int i = 0; i < pages.size(); ++i)
             QCOMPARE(f.window->Pages()->tabText(i), pages[i]);
-        QCOMPARE(f.window->CurrentPage(), TMainPage::Ledger);
+        QCOMPARE(f.window->CurrentPage(), MainPage::Ledger);
 
         QCOMPARE(f.window->SummaryGrid()->columnCount(), 6);
         QCOMPARE(f.window->SummaryGrid()->horizontalHeaderItem(4)->text(),
@@ -199,7 +198,7 @@ private slots:
 
         // Other pages leave the month alone.
         QTest::keyClick(f.window.get(), Qt::Key_4, Qt::AltModifier);
-        QCOMPARE(f.window->CurrentPage(), TMainPage::Accounts);
+        QCOMPARE(f.window->CurrentPage(), MainPage::Accounts);
         f.window->Action("menuPreviousMonth")->trigger();
         QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
     }
@@ -208,15 +207,15 @@ private slots:
     {
         Fixture f;
         f.Open();
-        const TMainPage order[] = {TMainPage::Ledger,   TMainPage::Report,   TMainPage::Classification,
-                                   TMainPage::Accounts, TMainPage::Cards,    TMainPage::AutoFill,
-                                   TMainPage::Holidays};
+        const MainPage order[] = {MainPage::Ledger,   MainPage::Report,   MainPage::Classification,
+                                   MainPage::Accounts, MainPage::Cards,    MainPage::AutoFill,
+                                   MainPage::Holidays};
         for (int i = 0; i < 7; ++i) {
             QTest::keyClick(f.window.get(), static_cast<Qt::Key>(Qt::Key_1 + i), Qt::AltModifier);
             QCOMPARE(f.window->CurrentPage(), order[i]);
         }
         QVERIFY(!f.window->NoticesOpened());
-        f.window->ShowPage(TMainPage::Notice);
+        f.window->ShowPage(MainPage::Notice);
         QVERIFY(f.window->NoticesOpened());
     }
 
@@ -242,15 +241,15 @@ private slots:
         QCOMPARE(opened, D(2024, 2, 10));
         QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
         QCOMPARE(f.Cell(f.window->CursorRow(), 2), QStringLiteral("朝食")); // the 2nd, above the 20th
-        QCOMPARE(f.window->CurrentPage(), TMainPage::Ledger);
+        QCOMPARE(f.window->CurrentPage(), MainPage::Ledger);
 
         // The calendar pane navigates on a click of the user's.
-        f.window->ShowPage(TMainPage::Accounts);
+        f.window->ShowPage(MainPage::Accounts);
         auto* calendar = f.window->findChild<QCalendarWidget*>(QStringLiteral("calLeftPane"));
         QVERIFY(calendar);
         emit calendar->clicked(QDate(2024, 2, 10));
         QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 2}));
-        QCOMPARE(f.window->CurrentPage(), TMainPage::Ledger);
+        QCOMPARE(f.window->CurrentPage(), MainPage::Ledger);
         QCOMPARE(f.Cell(f.window->CursorRow(), 2), QStringLiteral("電気代"));
 
         // Report windows jump to an entry; one outside the entered months beeps.
@@ -397,7 +396,7 @@ private slots:
     {
         Fixture f;
         f.Open();
-        for (const TCommand& command : MainCommands()) {
+        for (const MainCommand& command : MainCommands()) {
             QAction* action = f.window->Action(command.id);
             QVERIFY2(action, command.id);
             QCOMPARE(action->text(), QString::fromUtf8(command.caption));
@@ -405,7 +404,7 @@ private slots:
                 QCOMPARE(action->shortcut(),
                          QKeySequence(QString::fromUtf8(command.shortcut), QKeySequence::PortableText));
             if (!FeatureBuilt(command.feature) &&
-                command.feature != TCommandFeature::BackupOptions)
+                command.feature != CommandFeature::BackupOptions)
                 QVERIFY2(!action->isEnabled(), command.id);
         }
         for (const char* id : {"menuOpenKakeibo", "menuNewKakeibo", "menuPreviousMonth",
@@ -457,7 +456,7 @@ private slots:
         f.Open();
         QVERIFY(f.window->LedgerView());
         QCOMPARE(f.window->GridMain()->objectName(), QStringLiteral("GridMain"));
-        TLedgerGridSource& source = f.window->LedgerView()->Source();
+        LedgerGridSource& source = f.window->LedgerView()->Source();
         source.LinkClicked(0, kColBalance, kLinkUnmatchedBalance);
         QCOMPARE(f.prompts.texts(), std::vector<std::string>{kUnmatchedBalanceHint});
         source.LinkClicked(0, kColContent, kLinkOpenMemo);
@@ -487,3 +486,5 @@ private slots:
 
 QTEST_MAIN(MainUnitTest)
 #include "MainUnitTest.moc"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedPrompts.h"

@@ -1,12 +1,11 @@
 // Remembered window bounds and column widths applied to widgets.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/SizeRecorder.h"
 #include "ledger/ui/SizeMemory.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 
 #include <QGuiApplication>
@@ -35,15 +34,15 @@ private:
     ScriptedPrompts m_prompts;
     FixedClock m_clock{MonthDayCount(2026, 12, 12)};
     TORZA_Currencies m_currencies;
-    std::unique_ptr<TORZA_OwnedItems> m_clipboard;
+    std::unique_ptr<OwnedItems> m_clipboard;
     std::unique_ptr<TORZA_Book> m_book;
 };
 
 void SizeMemoryTest::init()
 {
     m_data = std::make_unique<test::TempDir>();
-    m_clipboard = std::make_unique<TORZA_OwnedItems>(&m_currencies);
-    TORZA_BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
+    m_clipboard = std::make_unique<OwnedItems>(&m_currencies);
+    BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
     m_book = std::make_unique<TORZA_Book>(m_data->path(), "家計簿", m_currencies, m_clipboard.get(),
                                           services);
     m_book->SetTrackChanges(true);
@@ -81,7 +80,7 @@ void SizeMemoryTest::windowComesBackWhereItWas()
     again.showMaximized();
     QTRY_VERIFY(again.isMaximized());
     QVERIFY(StoreWindowSize(*m_book, again, "main"));
-    TWindowBounds stored;
+    WindowBounds stored;
     QVERIFY(TORZA_SizeRecorder(*m_book).RestoreWindow(stored, "main"));
     QVERIFY(stored.maximized);
     QCOMPARE(stored.width, 500);
@@ -133,3 +132,4 @@ void SizeMemoryTest::columnWidthsComeBackByName()
 
 QTEST_MAIN(SizeMemoryTest)
 #include "SizeMemoryTest.moc"
+#include "support/ScriptedPrompts.h"

@@ -28,7 +28,7 @@ constexpr std::uint32_t kFillColour = 0x3366CC;
 
 // A month-sized ledger stand-in. Its texts live in m_text (the data), and
 // every cell is worked out from it when asked.
-class FakeSource final : public TGridSource {
+class FakeSource final : public GridSource {
 public:
     FakeSource()
     {
@@ -40,10 +40,10 @@ public:
     int RowCount() const override { return m_rows; }
     int ColumnCount() const override { return kColumns; }
 
-    TGridCell Cell(int row, int column) const override
+    GridCell Cell(int row, int column) const override
     {
         m_asked.insert(row);
-        TGridCell cell;
+        GridCell cell;
         cell.editable = column >= 1 && column <= 4;
         switch (column) {
         case 0: cell.html = std::to_string(row % 31 + 1) + "日"; break;
@@ -54,7 +54,7 @@ public:
             break;
         case 3:
             cell.html = "<font color=\"#ff0000\">█████</font>";
-            cell.alignment = TGridAlign::Right;
+            cell.alignment = GridAlign::Right;
             break;
         case 4:
             cell.html = "1,000";
@@ -126,7 +126,7 @@ private:
 
 // Types into whatever has the focus, as a person would: the first key lands
 // on the grid and opens the editor, the rest go to the editor.
-void Type(THtmlGrid& grid, const QString& text)
+void Type(HtmlGrid& grid, const QString& text)
 {
     for (const QChar c : text) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
@@ -134,14 +134,14 @@ void Type(THtmlGrid& grid, const QString& text)
     }
 }
 
-void Press(THtmlGrid& grid, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void Press(HtmlGrid& grid, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
     QTest::keyClick(target, key, modifiers);
 }
 
 // A point inside the first link of a cell, found through the grid's own hit test.
-QPoint LinkPoint(const THtmlGrid& grid, int row, int column)
+QPoint LinkPoint(const HtmlGrid& grid, int row, int column)
 {
     const QRect rect = grid.CellRect(row, column);
     for (int x = rect.left(); x <= rect.right(); ++x) {
@@ -152,7 +152,7 @@ QPoint LinkPoint(const THtmlGrid& grid, int row, int column)
     return {};
 }
 
-void Wheel(THtmlGrid& grid, int angle)
+void Wheel(HtmlGrid& grid, int angle)
 {
     const QPointF at = grid.viewport()->rect().center();
     QWheelEvent event(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
@@ -167,13 +167,13 @@ class HtmlGridTest : public QObject {
 
 private:
     std::unique_ptr<FakeSource> m_source;
-    std::unique_ptr<THtmlGrid> m_grid;
+    std::unique_ptr<HtmlGrid> m_grid;
 
 private slots:
     void init()
     {
         m_source = std::make_unique<FakeSource>();
-        m_grid = std::make_unique<THtmlGrid>();
+        m_grid = std::make_unique<HtmlGrid>();
         m_grid->SetSource(m_source.get());
         m_grid->SetRowHeight(21);
         m_grid->SetHeaderHeight(24);
@@ -193,7 +193,7 @@ private slots:
 
     void paintsOnlyVisibleRowsWithColoursAndOwnerDrawingOnTop()
     {
-        THtmlGrid& grid = *m_grid;
+        HtmlGrid& grid = *m_grid;
         std::set<int> ownerRows;
         grid.SetOwnerDraw([&](QPainter& painter, const QRect& rect, int row, int column) {
             ownerRows.insert(row);
@@ -233,7 +233,7 @@ private slots:
 
     void sourceChangesShowWithoutCachedTexts()
     {
-        THtmlGrid& grid = *m_grid;
+        HtmlGrid& grid = *m_grid;
         const QModelIndex cell = grid.model()->index(3, 1);
         QCOMPARE(grid.model()->data(cell).toString(), QStringLiteral("shop 3"));
         QVERIFY(grid.SetCurrentCell(10, 2));
@@ -248,7 +248,7 @@ private slots:
 
     void linksAreClickableWithHandCursorAndHints()
     {
-        THtmlGrid& grid = *m_grid;
+        HtmlGrid& grid = *m_grid;
         const QPoint link = LinkPoint(grid, 4, 2);
         QVERIFY(!link.isNull());
         QCOMPARE(grid.LinkAt(link), std::string("memo:4"));
@@ -287,7 +287,7 @@ private slots:
 
     void vetoStopsUserMovesButNotTheProgram()
     {
-        THtmlGrid& grid = *m_grid;
+        HtmlGrid& grid = *m_grid;
         m_source->m_firstVetoedRow = 8;
         QVERIFY(grid.SetCurrentCell(5, 6));
 
@@ -317,8 +317,8 @@ private slots:
 
     void editCommitsOnceThroughTheSource()
     {
-        THtmlGrid& grid = *m_grid;
-        QSignalSpy finished(&grid, &THtmlGrid::editFinished);
+        HtmlGrid& grid = *m_grid;
+        QSignalSpy finished(&grid, &HtmlGrid::editFinished);
         QVERIFY(grid.SetCurrentCell(5, 1));
         Type(grid, "abc");
         QVERIFY(grid.IsEditing());
@@ -342,8 +342,8 @@ private slots:
 
     void refusedCommitKeepsTheOldText()
     {
-        THtmlGrid& grid = *m_grid;
-        QSignalSpy finished(&grid, &THtmlGrid::editFinished);
+        HtmlGrid& grid = *m_grid;
+        QSignalSpy finished(&grid, &HtmlGrid::editFinished);
         QVERIFY(grid.StartEdit(6, 1));
         QCOMPARE(grid.EditorText(), QStringLiteral("shop 6"));  // the source's edit text
         grid.SetEditorText(QStringLiteral("bad"));
@@ -356,7 +356,7 @@ private slots:
 
     void editEndsByEscapeTabOrLeavingTheCell()
     {
-        THtmlGrid& grid = *m_grid;
+        HtmlGrid& grid = *m_grid;
         QVERIFY(grid.StartEdit(2, 1));
         Press(grid, Qt::Key_Escape);
         QVERIFY(!grid.IsEditing());
@@ -388,8 +388,8 @@ private slots:
 
     void dropDownFollowsKeysAndClicks()
     {
-        THtmlGrid& grid = *m_grid;
-        QSignalSpy chosen(&grid, &THtmlGrid::dropDownChosen);
+        HtmlGrid& grid = *m_grid;
+        QSignalSpy chosen(&grid, &HtmlGrid::dropDownChosen);
         QVERIFY(grid.StartEdit(3, 1));
         const std::vector<std::string> items{"apple", "banana", "cherry", "damson"};
         grid.ShowDropDown(3, 1, items, 128);
@@ -432,8 +432,8 @@ private slots:
 
     void wheelScrollsOneRowPerNotch()
     {
-        THtmlGrid& grid = *m_grid;
-        QSignalSpy top(&grid, &THtmlGrid::topRowChanged);
+        HtmlGrid& grid = *m_grid;
+        QSignalSpy top(&grid, &HtmlGrid::topRowChanged);
         QCOMPARE(grid.TopRow(), 0);
         Wheel(grid, -120);
         QCOMPARE(grid.TopRow(), 1);
@@ -450,7 +450,7 @@ private slots:
 
     void keyHookSeesEveryKeyFirst()
     {
-        THtmlGrid& grid = *m_grid;
+        HtmlGrid& grid = *m_grid;
         std::vector<int> seen;
         grid.SetKeyHook([&](QKeyEvent* event) {
             seen.push_back(event->key());
@@ -489,7 +489,7 @@ private slots:
 
     void sourceMayGoBeforeTheGrid()
     {
-        THtmlGrid& grid = *m_grid;
+        HtmlGrid& grid = *m_grid;
         QVERIFY(grid.StartEdit(2, 1));
         grid.SetEditorText(QStringLiteral("late"));
         m_source.reset();
@@ -503,7 +503,7 @@ private slots:
 
     void checkBoxesToggleThroughTheSource()
     {
-        THtmlGrid& grid = *m_grid;
+        HtmlGrid& grid = *m_grid;
         const QRect cell = grid.CellRect(2, kCheckColumn);
         const QPoint box(cell.left() + 2 + grid.style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2, cell.center().y());
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kAllButtons = 2047;
 
-QStringList Captions(const TMessageDialog& dialog)
+QStringList Captions(const MessageDialogWindow& dialog)
 {
     QStringList captions;
     for (const QPushButton* b : dialog.buttons())
@@ -26,10 +26,10 @@ QStringList Captions(const TMessageDialog& dialog)
 
 // Runs `answer` against the modal dialog once it is up, so that the test
 // never waits for a person.
-void WhenModal(std::function<void(TMessageDialog*)> answer)
+void WhenModal(std::function<void(MessageDialogWindow*)> answer)
 {
     QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<TMessageDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<MessageDialogWindow*>(QApplication::activeModalWidget());
         if (!dialog) {
             // Not up yet: try again on the next turn of the event loop.
             WhenModal(answer);
@@ -61,25 +61,25 @@ private slots:
     {
         QFETCH(MsgType, type);
         QFETCH(QString, caption);
-        TMessageDialog dialog(nullptr, QStringLiteral("a\rb\r\nc"), type, Btn::OK, 0, 0, nullptr);
+        MessageDialogWindow dialog(nullptr, QStringLiteral("a\rb\r\nc"), type, Btn::OK, 0, 0, nullptr);
         QCOMPARE(dialog.windowTitle(), caption);
         QCOMPARE(dialog.messageText(), QStringLiteral("a\nb\nc"));
     }
 
     void buttonsInFixedOrderWithJapaneseCaptions()
     {
-        TMessageDialog all(nullptr, QStringLiteral("?"), MsgType::Confirmation, kAllButtons, 0, 0,
+        MessageDialogWindow all(nullptr, QStringLiteral("?"), MsgType::Confirmation, kAllButtons, 0, 0,
                            nullptr);
         QCOMPARE(Captions(all), (QStringList{"はい(&Y)", "いいえ(&N)", "OK", "キャンセル(&C)",
                                              "中止(&A)", "再試行(&R)", "無視(&I)", "すべて(&A)",
                                              "全ていいえ", "全てはい", "ヘルプ(&H)"}));
 
         // The order does not depend on how the set was added up.
-        TMessageDialog some(nullptr, QStringLiteral("?"), MsgType::Warning,
+        MessageDialogWindow some(nullptr, QStringLiteral("?"), MsgType::Warning,
                             Btn::Help + Btn::Cancel + Btn::Yes, 0, 0, nullptr);
         QCOMPARE(Captions(some), (QStringList{"はい(&Y)", "キャンセル(&C)", "ヘルプ(&H)"}));
 
-        TMessageDialog none(nullptr, QStringLiteral("!"), MsgType::Error, 0, 0, 0, nullptr);
+        MessageDialogWindow none(nullptr, QStringLiteral("!"), MsgType::Error, 0, 0, 0, nullptr);
         QCOMPARE(Captions(none), QStringList{"OK"});
     }
 
@@ -100,13 +100,13 @@ private slots:
         QFETCH(int, buttons);
         QFETCH(int, defaultButton);
         QFETCH(int, expected);
-        TMessageDialog dialog(nullptr, QStringLiteral("?"), MsgType::Confirmation, buttons,
+        MessageDialogWindow dialog(nullptr, QStringLiteral("?"), MsgType::Confirmation, buttons,
                               defaultButton, 0, nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
         QPushButton* initial = dialog.initialButton();
-        QCOMPARE(TMessageDialog::ResultOfButton(dialog.buttonBit(initial)), expected);
+        QCOMPARE(MessageDialogWindow::ResultOfButton(dialog.buttonBit(initial)), expected);
         QVERIFY(initial->isDefault());
         QCOMPARE(dialog.focusWidget(), initial);
 
@@ -134,7 +134,7 @@ private slots:
     {
         QFETCH(int, button);
         QFETCH(int, result);
-        WhenModal([button](TMessageDialog* dialog) {
+        WhenModal([button](MessageDialogWindow* dialog) {
             QTest::mouseClick(dialog->button(button), Qt::LeftButton);
         });
         QCOMPARE(ShowMessageDialog(nullptr, QStringLiteral("?"), MsgType::Confirmation,
@@ -146,7 +146,7 @@ private slots:
     {
         RecordingHelp help;
         bool stillUp = false;
-        WhenModal([&](TMessageDialog* dialog) {
+        WhenModal([&](MessageDialogWindow* dialog) {
             QTest::mouseClick(dialog->button(Btn::Help), Qt::LeftButton);
             QTest::keyClick(dialog, Qt::Key_F1);
             stillUp = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
@@ -173,7 +173,7 @@ private slots:
     {
         QFETCH(int, buttons);
         QFETCH(int, result);
-        TMessageDialog dialog(nullptr, QStringLiteral("?"), MsgType::Warning, buttons, 0, 0,
+        MessageDialogWindow dialog(nullptr, QStringLiteral("?"), MsgType::Warning, buttons, 0, 0,
                               nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -187,7 +187,7 @@ private slots:
 
     void underlinedLetterPressesItsButton()
     {
-        TMessageDialog dialog(nullptr, QStringLiteral("?"), MsgType::Confirmation,
+        MessageDialogWindow dialog(nullptr, QStringLiteral("?"), MsgType::Confirmation,
                               Btn::YesNoCancel, 1, 0, nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -198,3 +198,4 @@ private slots:
 
 QTEST_MAIN(MessageDialogTest)
 #include "MessageDialogTest.moc"
+#include "support/RecordingHelp.h"

@@ -1,4 +1,4 @@
-#include "books/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,8 @@
-#include "books/GridText.h"
+#include "platform/GridText.h"
 
 #include "platform/Clipboard.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/MemoryClipboard.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 

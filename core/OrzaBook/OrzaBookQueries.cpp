@@ -1,4 +1,4 @@
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "books/PasswordEncoding.h"
+#include "base/PasswordEncoding.h"
 
 #include <gtest/gtest.h>
 

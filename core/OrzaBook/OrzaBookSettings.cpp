@@ -2,7 +2,7 @@
 // "OrzaMoneyBookSettings" with the book-level values and one section per
 // component, in a fixed order.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 
 #include "core/OrzaCurrency.h"
 #include "core/OrzaXml.h"
@@ -68,7 +68,7 @@ void CopyElement(const TXMLItem& source, TXMLItem& parent)
     TXMLItem& copy = parent.AddChild(source.Name());
     copy.SetBase64Text(source.Base64Text());
     copy.SetValue(source.Value());
-    for (const TXMLAttr& attr : source.Attrs())
+    for (const XMLAttr& attr : source.Attrs())
         copy.SetAttr(attr.name, attr.value);
     for (const TXMLItem& child : source.Children())
         CopyElement(child, copy);
@@ -112,7 +112,7 @@ bool TORZA_Book::ReadSettings(TXMLItem& settings)
 
     m_labels.ReadFrom(settings);
 
-    TORZA_ClassificationReadOptions classificationOptions;
+    ClassificationReadOptions classificationOptions;
     classificationOptions.appVersion = m_settingsVersion;
     classificationOptions.defaultCurrency = m_defaultCurrency;
     classificationOptions.currencies = m_currencies;

@@ -10,9 +10,9 @@ namespace orza {
 
 class TORZA_Book;
 
-class TBookWindow {
+class BookWindow {
 public:
-    virtual ~TBookWindow() = default;
+    virtual ~BookWindow() = default;
     virtual QWidget* Widget() = 0;
     virtual TORZA_Book* Book() const = 0;
     // Runs the window's close sequence (the save question included); false
@@ -22,7 +22,7 @@ public:
 
 // Creates and shows the main window of an opened book. onClosed is called
 // once the window has closed for good, before it is destroyed.
-using TBookWindowFactory =
-    std::function<TBookWindow*(TORZA_Book& book, std::function<void(TBookWindow*)> onClosed)>;
+using BookWindowFactory =
+    std::function<BookWindow*(TORZA_Book& book, std::function<void(BookWindow*)> onClosed)>;
 
 } // namespace orza

@@ -11,5 +11,7 @@ namespace orza {
 // with a leading blank below 16 ("abc" gives "9c9d9e"). Stored books compare
 // against this text, so it must stay byte for byte as it is.
 std::string EncodePassword(std::string_view utf8);
+// The inverse of EncodePassword (UTF-8); empty when encoded is not in its form.
+std::string DecodePassword(std::string_view encoded);
 
 } // namespace orza

@@ -1,4 +1,4 @@
-#include "books/AmountExpression.h"
+#include "base/AmountExpression.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "books/ColourHelpers.h"
+#include "base/ColourHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 
-#include "books/AmountExpression.h"
+#include "base/AmountExpression.h"
 #include "core/OrzaMoney.h"
 
 #include <cstdlib>
@@ -121,6 +121,9 @@ void TORZA_Book::Delete(TORZA_Item* entry)
         return; // not a live entry: nothing of the book refers to it
 
     MarkChanged(entry);
+    // A revolving purchase that goes changes the card's revolving payments.
+    TORZA_CreditCard* revolvingCard =
+        entry->Revolving() && IsCardPurchase(*entry) ? entry->Card() : nullptr;
     if (IsCardPurchase(*entry))
         CancelPurchase(*entry);
     if (!entry->IsGroupHeader()) {
@@ -129,7 +132,7 @@ void TORZA_Book::Delete(TORZA_Item* entry)
         if (entry->SettleCard())
             entry->SettleCard()->Release();
     }
-    const int role = entry->CreditRole();
+    const CreditKind role = entry->CreditRole();
     TORZA_CreditCard* settleCard = entry->SettleCard();
     const double date = entry->Date();
 
@@ -137,8 +140,10 @@ void TORZA_Book::Delete(TORZA_Item* entry)
     Regroup(*month);
     MarkChanged(removed.get());
     RecalcMonth(MonthOf(*month));
-    if (role == 6)
-        RecomputeRevolving(settleCard, date);
+    if (role == CreditKind::RevolvingRepayment)
+        RecomputeRevolving(settleCard, date, true);
+    else if (revolvingCard)
+        RecomputeRevolving(revolvingCard, date);
 }
 
 // ---- edits -------------------------------------------------------------------
@@ -204,8 +209,8 @@ TORZA_Item* TORZA_Book::ApplyEdit(TORZA_Item* entry, const TORZA_Item* anchor, b
     if (flags & kRevolvingFlags) {
         if (result->Revolving() && result->Card())
             RecomputeRevolving(result->Card(), result->Date());
-        if (result->CreditRole() == 6)
-            RecomputeRevolving(result->SettleCard(), result->Date());
+        if (result->CreditRole() == CreditKind::RevolvingRepayment)
+            RecomputeRevolving(result->SettleCard(), result->Date(), true);
     }
     return result;
 }
@@ -315,9 +320,9 @@ void TORZA_Book::ApplyFields(TORZA_Item& entry, const TORZA_ItemEditRec& edit, s
     if (flags & kEditRevolving)
         entry.SetRevolving(edit.Revolving);
 
-    const int role = entry.CreditRole();
+    const CreditKind role = entry.CreditRole();
     if ((flags & (kEditRevolvingAutoPay | kEditRevolvingPay)) == 0
-        && (flags & (kEditDate | kEditPayment)) != 0 && (role == 4 || role == 6))
+        && (flags & (kEditDate | kEditPayment)) != 0 && (IsRevolvingPayment(role)))
         RecomputeRemainingDebt(entry);
 }
 
@@ -338,7 +343,7 @@ void TORZA_Book::RecomputeRemainingDebt(TORZA_Item& entry)
             const TORZA_Item* other = (*month)[i];
             if (other == &entry || other->IsGroupHeader() || other->Date() >= date)
                 continue;
-            if (other->CreditRole() == 4 && other->SettleCard() == card) {
+            if (other->CreditRole() == CreditKind::RevolvingAutoPayment && other->SettleCard() == card) {
                 previous = other->RemainingDebt();
                 found = true;
                 break;

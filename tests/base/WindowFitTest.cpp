@@ -1,4 +1,4 @@
-#include "books/WindowFit.h"
+#include "base/WindowFit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 
 #include <algorithm>
 
@@ -99,7 +99,7 @@ bool TORZA_Book::Undo()
     };
     auto noteRevolving = [&revolving](const TORZA_Item& entry) {
         TORZA_CreditCard* card = entry.Revolving() && entry.Card() ? entry.Card()
-                               : entry.CreditRole() == 6              ? entry.SettleCard()
+                               : entry.CreditRole() == CreditKind::RevolvingRepayment              ? entry.SettleCard()
                                                                       : nullptr;
         if (!card)
             return;
@@ -158,7 +158,7 @@ bool TORZA_Book::Undo()
         RecalcMonth({month->Year(), month->Month()});
     }
     for (const auto& [card, day] : revolving)
-        RecomputeRevolving(card, day);
+        RecomputeRevolving(card, day, true);
     return true;
 }
 

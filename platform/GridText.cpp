@@ -1,6 +1,6 @@
-#include "books/GridText.h"
+#include "platform/GridText.h"
 
-#include "books/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "platform/Clipboard.h"
 #include "platform/Prompts.h"
 

@@ -1,5 +1,6 @@
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 
+#include "core/OrzaBook/CardSettlement.h"
 #include "core/OrzaCardDates.h"
 
 namespace orza {
@@ -12,8 +13,8 @@ bool TORZA_Book::StandsForPurchase(const TORZA_Item& entry)
 
 bool TORZA_Book::IsCardPurchase(const TORZA_Item& entry) const
 {
-    const int role = entry.CreditRole();
-    return entry.Card() && (role == 1 || role == 2) && StandsForPurchase(entry);
+    const CreditKind role = entry.CreditRole();
+    return entry.Card() && orza::IsCardPurchase(role) && StandsForPurchase(entry);
 }
 
 void TORZA_Book::RegisterPurchase(TORZA_Item& entry)
@@ -26,14 +27,18 @@ void TORZA_Book::RegisterPurchase(TORZA_Item& entry)
     // The parts of an instalment purchase carry its payments.
     if (entry.InstallmentCount() > 0)
         return;
+    if (m_services.cards) {
+        m_services.cards->LinkPurchase(*this, entry);
+        return;
+    }
     if (entry.Revolving()) {
         // Revolving purchases are paid off by the card's monthly payments,
         // never by a payment entry of their own.
         entry.SetSettlementId(kRevolvingSettlementId);
         return;
     }
-    // The payment entry is written when its month is opened; until then the
-    // pending use stands for the link.
+    // Without the card rules the payment cannot be written; the pending use
+    // stands for the link until they are there.
     entry.SetSettlementId(0);
     const double paymentDay = CardPaymentDate(*card, entry.Date(), entry.ShiftMonths(),
                                               [this](double day) { return IsBusinessDay(day); });
@@ -42,6 +47,8 @@ void TORZA_Book::RegisterPurchase(TORZA_Item& entry)
 
 void TORZA_Book::CancelPurchase(TORZA_Item& entry)
 {
+    if (m_services.cards)
+        m_services.cards->UnlinkPurchase(*this, entry);
     if (entry.PurchaseId() > 0)
         m_creditUses.RemovePurchase(entry.PurchaseId());
     if (entry.Card())
@@ -50,12 +57,12 @@ void TORZA_Book::CancelPurchase(TORZA_Item& entry)
     entry.SetPurchaseId(0);
 }
 
-void TORZA_Book::RecomputeRevolving(TORZA_CreditCard* card, double fromDay)
+void TORZA_Book::RecomputeRevolving(TORZA_CreditCard* card, double fromDay, bool backOff)
 {
-    // Revolving schedules are computed by the revolving payments; until those
-    // exist there is nothing to bring up to date.
-    static_cast<void>(card);
-    static_cast<void>(fromDay);
+    if (!card || !m_services.cards)
+        return;
+    m_services.cards->RecomputeRevolving(*this, *card, fromDay,
+                                         backOff ? RevolvingStart::BackOff : RevolvingStart::CycleOfDate);
 }
 
 } // namespace orza

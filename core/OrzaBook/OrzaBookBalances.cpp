@@ -2,9 +2,10 @@
 // from the previous month, balances between two days, the ordering and
 // grouping pass, and the accounting period under the book's options.
 
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 
 #include "core/OrzaAccountingPeriod.h"
+#include "core/OrzaBook/CardSettlement.h"
 #include "core/OrzaBalances.h"
 #include "core/OrzaReceiptGroups.h"
 
@@ -42,7 +43,7 @@ bool TORZA_Book::RecalcMonth(TYearMonth ym)
         current->InitialBalances().Clear();
         if (previous)
             current->InitialBalances().AddAll(previous->FinalBalances());
-        TORZA_ContributeArgs args;
+        ContributeArgs args;
         args.storeRunning = true;
         args.firstAccount = m_accounts.First();
         if (Contribute(current->Items(), current->FinalBalances(), current->InitialBalances(), args))
@@ -133,7 +134,7 @@ void TORZA_Book::BalancesBetween(const TORZA_Item* entry, TORZA_AssocArrayOrzaMo
             continue;
         TORZA_AssocArrayOrzaMoney monthInitial = started ? finalMap : initialMap;
         TORZA_AssocArrayOrzaMoney monthFinal;
-        TORZA_ContributeArgs args;
+        ContributeArgs args;
         args.firstAccount = m_accounts.First();
         args.limitDay = limitDay;
         args.startDay = startDay;
@@ -230,12 +231,16 @@ bool TORZA_Book::IsBusinessDay(double day) const
     return WeekdayIsBusinessDay(day);
 }
 
-bool TORZA_Book::HasDueGenerations(TYearMonth) const
+bool TORZA_Book::HasDueGenerations(TYearMonth ym) const
 {
-    return false;
+    return m_services.cards && m_services.cards->HasDueSettlements(*this, ym);
 }
 
-void TORZA_Book::GenerateSettlements(TORZA_Month&) {}
+void TORZA_Book::GenerateSettlements(TORZA_Month& month)
+{
+    if (m_services.cards)
+        m_services.cards->GenerateSettlements(*this, month);
+}
 
 void TORZA_Book::GenerateAutoFills(TORZA_Month&) {}
 

@@ -1,4 +1,4 @@
-#include "books/ColourHelpers.h"
+#include "base/ColourHelpers.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
-#include "core/OrzaBook.h"
+#include "core/OrzaBook/OrzaBook.h"
 
+#include "base/PasswordEncoding.h"
 #include "core/OrzaXml.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
@@ -15,7 +16,7 @@ namespace orza {
 
 TORZA_Book::TORZA_Book(const std::filesystem::path& dataFolder, std::string bookName,
                        const TORZA_Currencies& currencies, TORZA_Items* clipboard,
-                       const TORZA_BookServices& services)
+                       const BookServices& services)
     : m_services(services),
       m_currencies(&currencies),
       m_clipboard(clipboard),
@@ -97,6 +98,11 @@ bool TORZA_Book::ResolveClassification(int classificationId)
 bool TORZA_Book::IsPendingPurchase(int purchaseId) const
 {
     return purchaseId > 0 && m_creditUses.IsPending(purchaseId);
+}
+
+std::string TORZA_Book::ScramblePassword() const
+{
+    return DecodePassword(m_options.Password);
 }
 
 // ---- owned sections --------------------------------------------------------
@@ -330,13 +336,13 @@ void TORZA_Book::ExtendRecordedStart(TYearMonth ym)
 
 // ---- change tracking -------------------------------------------------------
 
-void TORZA_Book::AddObserver(TORZA_BookObserver* observer)
+void TORZA_Book::AddObserver(BookObserver* observer)
 {
     if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
         m_observers.push_back(observer);
 }
 
-void TORZA_Book::RemoveObserver(TORZA_BookObserver* observer)
+void TORZA_Book::RemoveObserver(BookObserver* observer)
 {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer),
                       m_observers.end());
@@ -360,8 +366,8 @@ void TORZA_Book::MarkChanged(const TORZA_Item* entry)
         }
     }
     // A copy: an observer may unregister itself while being told.
-    const std::vector<TORZA_BookObserver*> observers = m_observers;
-    for (TORZA_BookObserver* observer : observers)
+    const std::vector<BookObserver*> observers = m_observers;
+    for (BookObserver* observer : observers)
         observer->BookChanged();
     m_changed = true;
 }

@@ -31,6 +31,7 @@
 
 namespace orza {
 
+class CardSettlement;
 class Clock;
 class FileOps;
 class Prompts;
@@ -42,7 +43,7 @@ inline constexpr const char* kSettingsFileName = "Preferences.oza";
 inline constexpr const char* kDefaultCommonMemo =
     "ここには共通のメモを書くことが出来ます。\r\n備忘録やToDoリストとしてご活用ください。";
 // The "AppVersion" this program writes, and the first one it refuses.
-inline constexpr int kSettingsAppVersion = 574;
+inline constexpr int kSettingsAppVersion = ORZA_APP_VERSION;
 inline constexpr int kFirstTooNewVersion = 575;
 
 // Which fields of TORZA_ItemEditRec an edit uses.
@@ -80,28 +81,30 @@ struct TORZA_ItemEditRec {
 };
 
 // Told about every change of the book (open report windows refresh).
-class TORZA_BookObserver {
+class BookObserver {
 public:
-    virtual ~TORZA_BookObserver() = default;
+    virtual ~BookObserver() = default;
     virtual void BookChanged() = 0;
 };
 
 // The outside world a book talks to. Prompts may be null (no questions are
 // asked, no beeps sound); the others are required.
-struct TORZA_BookServices {
+struct BookServices {
     FileOps* files = nullptr;
     Prompts* prompts = nullptr;
     const Clock* clock = nullptr;
     Trash* trash = nullptr;
+    // The card rules; null leaves card purchases pending.
+    CardSettlement* cards = nullptr;
 };
 
-class TORZA_Book : public TORZA_EntryContext {
+class TORZA_Book : public EntryContext {
 public:
     // Create: every component empty, the folder from the data folder and the
     // name, today's date from the clock, the default common memo.
     TORZA_Book(const std::filesystem::path& dataFolder, std::string bookName,
                const TORZA_Currencies& currencies, TORZA_Items* clipboard,
-               const TORZA_BookServices& services);
+               const BookServices& services);
     ~TORZA_Book() override;
     TORZA_Book(const TORZA_Book&) = delete;
     TORZA_Book& operator=(const TORZA_Book&) = delete;
@@ -125,10 +128,10 @@ public:
     void SetBookName(std::string name) { m_bookName = std::move(name); }
     const std::filesystem::path& Folder() const { return m_folder; }
     void SetFolder(const std::filesystem::path& folder) { m_folder = folder; }
-    const TORZA_BookServices& Services() const { return m_services; }
+    const BookServices& Services() const { return m_services; }
     Prompts* PromptsOrNull() const { return m_services.prompts; }
 
-    // ---- TORZA_EntryContext ----
+    // ---- EntryContext ----
     const TORZA_Currencies& Currencies() const override { return *m_currencies; }
     const TORZA_Currency* DefaultCurrency() const override { return m_defaultCurrency; }
     TORZA_Account* FindAccount(int accountId) override;
@@ -137,6 +140,7 @@ public:
     TORZA_Label* FindLabel(int labelId) override;
     bool ResolveClassification(int classificationId) override;
     bool IsPendingPurchase(int purchaseId) const override;
+    std::string ScramblePassword() const override;
 
     void SetDefaultCurrency(const TORZA_Currency* currency) { m_defaultCurrency = currency; }
 
@@ -169,8 +173,8 @@ public:
     void SetCommonMemo(std::string text) { m_commonMemo = std::move(text); }
     std::vector<std::string>& DisabledHints() { return m_disabledHints; }
     const std::vector<std::string>& DisabledHints() const { return m_disabledHints; }
-    TORZA_ShopList& ShopList() { return m_shopList; }
-    const TORZA_ShopList& ShopList() const { return m_shopList; }
+    InputAssistList& ShopList() { return m_shopList; }
+    const InputAssistList& ShopList() const { return m_shopList; }
     TAssocArrayInteger& DescriptionMap() { return m_descriptionMap; }
     const TAssocArrayInteger& DescriptionMap() const { return m_descriptionMap; }
     TAssocArrayInteger& ImportAccountMap() { return m_importAccountMap; }
@@ -235,8 +239,8 @@ public:
     // stay written and the book stays changed.
     const std::string& LastSaveError() const { return m_lastSaveError; }
 
-    void AddObserver(TORZA_BookObserver* observer);
-    void RemoveObserver(TORZA_BookObserver* observer);
+    void AddObserver(BookObserver* observer);
+    void RemoveObserver(BookObserver* observer);
 
     void MarkChanged(const TORZA_Item* entry = nullptr);
     void RequestSave(TYearMonth ym);
@@ -296,8 +300,10 @@ public:
     static bool StandsForPurchase(const TORZA_Item& entry);
     void RegisterPurchase(TORZA_Item& entry);
     void CancelPurchase(TORZA_Item& entry);
-    // Recomputes the revolving schedule of a card from a day on.
-    void RecomputeRevolving(TORZA_CreditCard* card, double fromDay);
+    // Recomputes the revolving schedule of a card from a day on: from the
+    // cycle of the day after a purchase changed, backing off to the payment
+    // that covers the day after a payment changed.
+    void RecomputeRevolving(TORZA_CreditCard* card, double fromDay, bool backOff = false);
 
     // ---- undo ----
     void BeginUndoStep() { ++m_undoStep; }
@@ -334,7 +340,7 @@ private:
     bool SameAsSnapshot(const TORZA_Item& live, const TORZA_Item& snapshot) const;
     void InsertAtPositionInDay(std::unique_ptr<TORZA_Item> entry, int position);
 
-    TORZA_BookServices m_services;
+    BookServices m_services;
     const TORZA_Currencies* m_currencies;
     TORZA_Items* m_clipboard;
     std::string m_bookName;
@@ -356,7 +362,7 @@ private:
     int m_maxGroupId = 0;
     std::string m_commonMemo;
     std::vector<std::string> m_disabledHints;
-    TORZA_ShopList m_shopList;
+    InputAssistList m_shopList;
     TAssocArrayInteger m_descriptionMap;
     TAssocArrayInteger m_importAccountMap;
     std::string m_cashFlowSource;
@@ -377,8 +383,8 @@ private:
     TYearMonth m_currentMonth;
     double m_today = 0;
 
-    std::vector<TORZA_BookObserver*> m_observers;
-    TORZA_OwnedItems m_undoList;
+    std::vector<BookObserver*> m_observers;
+    OwnedItems m_undoList;
     int m_undoStep = 0;
 
     bool m_changed = false;
