@@ -2,6 +2,7 @@
 // undo, and preparing a month in the middle after an edit of the first month.
 
 #include "bench/BenchBook.h"
+#include "core/OrzaBook/UndoScope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,11 +87,7 @@ void BM_ApplyEditAndUndo(benchmark::State& state)
     for (auto _ : state) {
         // Undo puts a copy back, so the entry is looked up afresh each time.
         TORZA_Item* entry = target.Entry();
-        book.BeginUndoStep();
-        book.RecordUndo(*entry, 0);
-        TORZA_Item* result =
-            book.ApplyEdit(entry, nullptr, false, AmountEdit(*entry, round++), kEditAmounts);
-        book.RecordUndo(*result, 1);
+        UndoScope(book).Apply(entry, nullptr, AmountEdit(*entry, round++), kEditAmounts);
         if (!book.Undo()) {
             state.SkipWithError("nothing was undone");
             return;

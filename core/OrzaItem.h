@@ -31,6 +31,10 @@ class TXMLItem;
 inline constexpr int kRevolvingSettlementId = 1000000000;
 inline constexpr int kOtherSettlementId = 1000000001;
 
+// An undo record keeps an entry as it was before a change (undo puts it
+// back) or as the change left it (undo takes it out again).
+enum class UndoRecordKind : std::uint8_t { Before = 0, After = 1 };
+
 class TORZA_Item {
 public:
     explicit TORZA_Item(const TORZA_Currencies* currencies = nullptr);
@@ -159,8 +163,8 @@ public:
     // state before (0) or after (1) the change, and its position in its day.
     int UndoSequence() const { return m_undoSequence; }
     void SetUndoSequence(int step) { m_undoSequence = step; }
-    std::uint8_t UndoKind() const { return m_undoKind; }
-    void SetUndoKind(std::uint8_t kind) { m_undoKind = kind; }
+    UndoRecordKind UndoKind() const { return m_undoKind; }
+    void SetUndoKind(UndoRecordKind kind) { m_undoKind = kind; }
     int UndoPositionInDay() const { return m_undoPositionInDay; }
     void SetUndoPositionInDay(int position) { m_undoPositionInDay = position; }
 
@@ -220,7 +224,7 @@ private:
     TORZA_IntlMoney m_runningBalance;
     std::unique_ptr<TORZA_IntlMoney> m_cardRunningBalance;
     int m_undoSequence = 0;
-    std::uint8_t m_undoKind = 0;
+    UndoRecordKind m_undoKind = UndoRecordKind::Before;
     int m_undoPositionInDay = 0;
 };
 

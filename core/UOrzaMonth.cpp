@@ -21,38 +21,12 @@ std::string Trim(std::string_view text)
     return std::string(text);
 }
 
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 // 9999-12-31: later day counts are no calendar dates the program can show.
 constexpr double kLastDayCount = 2958465;
 
 const std::string kEmptyNote;
 
 } // namespace
-
-int DaysInMonth(int year, int month)
-{
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-double MonthDayCount(int year, int month, int day)
-{
-    // Days from the civil calendar (proleptic Gregorian), counted from
-    // 1970-01-01 and moved to the 1899-12-30 origin.
-    const long long y = static_cast<long long>(year) - (month <= 2 ? 1 : 0);
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long m = month;
-    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<double>(era * 146097 + doe - 719468 + 25569);
-}
 
 // ---- TORZA_Month ---------------------------------------------------------
 
@@ -106,6 +80,9 @@ const std::string& TORZA_Month::NoteAt(const std::vector<std::string>& notes, in
 
 void TORZA_Month::SetNoteAt(std::vector<std::string>& notes, int day, std::string text)
 {
+    // A note for a month whose file could not be read could never be saved.
+    if (m_fileUnreadable)
+        return;
     if (day >= 1 && day <= static_cast<int>(notes.size()))
         notes[static_cast<std::size_t>(day - 1)] = std::move(text);
 }
@@ -137,6 +114,15 @@ void TORZA_Month::ClearNotes()
     m_dayNotes.assign(days, std::string());
     m_dayNotesBefore.assign(days, std::string());
     m_dayNotesAfter.assign(days, std::string());
+}
+
+bool TORZA_Month::HasNotes() const
+{
+    for (int day = 1; day <= DaysInMonth(); ++day) {
+        if (!Trim(DayNote(day)).empty() || !DayNoteBefore(day).empty() || !DayNoteAfter(day).empty())
+            return true;
+    }
+    return false;
 }
 
 std::string TORZA_Month::FileName(int year, int month)

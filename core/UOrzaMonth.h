@@ -2,6 +2,7 @@
 // A month of a book: its entries (owned), three notes per day, its opening
 // and closing balances, and the month file it is stored in.
 
+#include "base/DayCount.h"
 #include "core/OrzaItem.h"
 #include "platform/FileOps.h"
 
@@ -22,9 +23,6 @@ inline constexpr int kMonthFileAppVersion = ORZA_APP_VERSION;
 // Files written before this version are rewritten at the next save.
 inline constexpr int kMonthFileCurrentFormat = 325;
 
-// Day count (days since 1899-12-30) of a calendar date.
-double MonthDayCount(int year, int month, int day);
-int DaysInMonth(int year, int month);
 
 // What saving a month does to its file.
 struct MonthFileAction {
@@ -71,6 +69,8 @@ public:
     const std::string& NoteOfDate(double day) const;
     // Empties the three lists and sizes them to the month's days.
     void ClearNotes();
+    // Whether any day has a note that the month file would store.
+    bool HasNotes() const;
 
     // ---- state ----
     bool Loaded() const { return m_loaded; }
@@ -81,6 +81,9 @@ public:
     void SetModified(bool value) { m_modified = value; }
     bool SaveRequested() const { return m_saveRequested; }
     void SetSaveRequested(bool value) { m_saveRequested = value; }
+    // The month's file exists but could not be read: the month shows
+    // nothing, takes no input and its file is never replaced.
+    bool FileUnreadable() const { return m_fileUnreadable; }
     bool BalancesStale() const { return m_balancesStale; }
     void SetBalancesStale(bool value) { m_balancesStale = value; }
 

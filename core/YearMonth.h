@@ -2,6 +2,8 @@
 // A calendar month of a book, and the month arithmetic every part of the
 // model needs (ranges, previous and next month, month loops).
 
+#include "base/DayCount.h"
+
 namespace orza {
 
 struct TYearMonth {
@@ -35,13 +37,5 @@ struct TYearMonth {
 
 // The month a day count falls in.
 TYearMonth YearMonthOfDay(double day);
-
-// A day count with its fraction as calendar date and time of day, to the
-// second (a fraction that rounds up to midnight counts as the next day).
-struct DateTimeParts {
-    int year, month, day, hour, minute, second;
-    int weekday; // 0 Sunday .. 6 Saturday
-};
-DateTimeParts SplitDayCount(double dayCount);
 
 } // namespace orza

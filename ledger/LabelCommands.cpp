@@ -1,6 +1,7 @@
 #include "ledger/LabelCommands.h"
 
 #include "core/OrzaBook/OrzaBook.h"
+#include "core/OrzaBook/UndoScope.h"
 #include "core/text/KanaWidth.h"
 #include "core/text/Sjis.h"
 #include "core/text/WordSort.h"
@@ -66,15 +67,8 @@ std::vector<TORZA_Label*> LabelsByName(const TORZA_Book& book)
 
 TORZA_Item* LabelCommands::LiveEntry(const TORZA_Item* entry) const
 {
-    if (!entry)
-        return nullptr;
-    for (const auto& month : m_book.Months()) {
-        for (TORZA_Item* live : month->Items()) {
-            if (live == entry)
-                return live;
-        }
-    }
-    return nullptr;
+    TORZA_Month* month = m_book.MonthHolding(entry);
+    return month ? (*month)[month->IndexOf(entry)] : nullptr;
 }
 
 TORZA_Label* LabelCommands::LiveLabel(int labelId) const
@@ -91,10 +85,7 @@ bool LabelCommands::SetLabels(const TORZA_Item* entry, const std::vector<TORZA_L
     TORZA_Labels list(&m_book.Labels());
     for (TORZA_Label* label : labels)
         list.Add(label);
-    m_book.BeginUndoStep();
-    m_book.RecordUndo(*live, 0);
-    live->SetLabels(list);
-    m_book.RecordUndo(*live, 1);
+    UndoScope(m_book).Change(*live, [&list](TORZA_Item& item) { item.SetLabels(list); });
     return true;
 }
 

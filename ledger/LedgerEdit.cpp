@@ -2,6 +2,7 @@
 
 #include "base/AmountExpression.h"
 #include "core/OrzaBook/OrzaBook.h"
+#include "core/OrzaBook/UndoScope.h"
 #include "core/OrzaMoney.h"
 #include "core/text/Sjis.h"
 #include "ledger/LedgerCells.h"
@@ -368,290 +369,388 @@ CommitResult LedgerEditor::CommitAccount(int row, TORZA_Account* account, TORZA_
     return Commit(row, kColAccount, {}, picked);
 }
 
+// What a commit works on: the row, what was typed (fitted), and the entry as
+// the row shows it.
+struct LedgerEditor::CommitContext {
+    int row = 0;
+    int column = 0;
+    std::string text;
+    bool blank = false;
+    TORZA_Item* entry = nullptr;    // the live entry; null on the blank row
+    const TORZA_Item* current = nullptr; // the row's object (the blank row's template)
+    const TORZA_Item* above = nullptr;
+    TORZA_Month* shown = nullptr;
+    CreditKind kind = CreditKind::Ordinary;
+    CommitResult result;
+};
+
+// What one column's step made of the typed text: an edit with its flags, no
+// change (the cursor moves on), or a refusal (the cell stays).
+struct LedgerEditor::CellEdit {
+    enum class Outcome { Edit, Unchanged, Refused };
+    Outcome outcome = Outcome::Edit;
+    TORZA_ItemEditRec edit;
+    std::uint16_t flags = 0;
+    std::optional<TORZA_Labels> labels;
+    std::string formula;
+};
+
 CommitResult LedgerEditor::Commit(int row, int column, std::string_view typed, const Picked& picked)
 {
-    CommitResult result;
-    result.newRow = row;
-    result.newColumn = column;
+    CommitContext ctx;
+    ctx.row = row;
+    ctx.column = column;
+    ctx.result.newRow = row;
+    ctx.result.newColumn = column;
     TORZA_Item* object = m_rows.Object(row);
-    TORZA_Month* shown = m_rows.Month();
-    if (!object || !shown || column < kColDate || column > kColAccount)
-        return result;
+    ctx.shown = m_rows.Month();
+    if (!object || !ctx.shown || column < kColDate || column > kColAccount)
+        return ctx.result;
     // An entry is paid from exactly one account or card, and files under a
     // classification the book has (or none).
     if (column == kColAccount && (picked.account == nullptr) == (picked.card == nullptr))
-        return result;
+        return ctx.result;
     if (column == kColClassification && picked.classificationId != -1
         && !m_book.Classifications().FindById(picked.classificationId))
-        return result;
+        return ctx.result;
 
     // What is saved is CP932; fitting here makes the cell show what a reload
     // will give back.
-    std::string text = FitToCp932(typed);
+    ctx.text = FitToCp932(typed);
     if (column == kColShop || column == kColContent)
-        text = BlankControls(Unescape(std::move(text)));
+        ctx.text = BlankControls(Unescape(std::move(ctx.text)));
     m_rows.SetPendingBlankAfter(nullptr);
 
-    const bool blank = m_rows.IsBlank(row);
-    TORZA_Item* entry = blank ? nullptr : object;
-    const TORZA_Item& current = *object;
-    const TORZA_Item* above = m_rows.Entry(row - 1);
-    const CreditKind kind = current.CreditRole();
+    ctx.blank = m_rows.IsBlank(row);
+    ctx.entry = ctx.blank ? nullptr : object;
+    ctx.current = object;
+    ctx.above = m_rows.Entry(row - 1);
+    ctx.kind = object->CreditRole();
+    if (!CellMayChange(ctx))
+        return ctx.result;
 
+    CellEdit cell = StartEdit(*object);
+    switch (column) {
+    case kColDate: DateStep(ctx, cell); break;
+    case kColShop: ShopStep(ctx, cell); break;
+    case kColContent: ContentStep(ctx, cell); break;
+    case kColIncome:
+    case kColExpense: AmountStep(ctx, picked, cell); break;
+    case kColClassification: ClassificationStep(picked, cell); break;
+    case kColAccount: AccountStep(ctx, picked, cell); break;
+    default: cell.outcome = CellEdit::Outcome::Unchanged; break;
+    }
+    if (cell.outcome == CellEdit::Outcome::Refused)
+        return ctx.result;
+    if (cell.outcome == CellEdit::Outcome::Unchanged) {
+        ctx.result.newRow = Advance(row, column, ctx.result.newColumn);
+        return ctx.result;
+    }
+
+    if (ctx.blank)
+        FillBlankRow(ctx, cell);
+    if (column == kColContent && IsTaxKey(ctx.text))
+        WriteTaxOfReceipt(ctx, cell);
+    if (column == kColContent)
+        LearnFromContent(cell);
+    if (column == kColClassification)
+        LearnClassification(cell);
+    return ApplyCell(ctx, cell);
+}
+
+bool LedgerEditor::CellMayChange(CommitContext& ctx)
+{
+    const TORZA_Item& current = *ctx.current;
+    const int column = ctx.column;
     if (current.GroupId() != 0 && current.InstallmentCount() > 0 && column != kColContent
         && column != kColClassification && !(column == kColShop && current.IsGroupMember())) {
-        Show(result, kInstallmentEditError, 0);
-        return result;
+        Show(ctx.result, kInstallmentEditError, 0);
+        return false;
     }
     if (current.IsGroupHeader() && column != kColDate && column != kColShop && column != kColAccount) {
-        Show(result, kReceiptTotalEditError, 0);
-        return result;
+        Show(ctx.result, kReceiptTotalEditError, 0);
+        return false;
     }
+    return true;
+}
 
-    TORZA_ItemEditRec edit;
-    edit.Date = current.Date();
-    edit.Shop = current.Shop();
-    edit.Content = current.Content();
-    edit.IncomeAmount = current.IncomeAmount();
-    edit.ExpenseAmount = current.ExpenseAmount();
-    edit.ClassificationId = current.ClassificationId();
-    edit.Account = current.Account();
-    edit.Card = current.Card();
-    std::uint16_t flags = 0;
+LedgerEditor::CellEdit LedgerEditor::StartEdit(const TORZA_Item& current)
+{
+    CellEdit cell;
+    cell.edit.Date = current.Date();
+    cell.edit.Shop = current.Shop();
+    cell.edit.Content = current.Content();
+    cell.edit.IncomeAmount = current.IncomeAmount();
+    cell.edit.ExpenseAmount = current.ExpenseAmount();
+    cell.edit.ClassificationId = current.ClassificationId();
+    cell.edit.Account = current.Account();
+    cell.edit.Card = current.Card();
+    return cell;
+}
+
+void LedgerEditor::DateStep(CommitContext& ctx, CellEdit& cell)
+{
+    using Outcome = CellEdit::Outcome;
+    const TORZA_Item& current = *ctx.current;
+    const double date = ParseLedgerDate(ctx.text, ctx.shown->Year(), ctx.shown->Month());
     bool changed = false;
-    std::optional<TORZA_Labels> labels;
-    std::string formula;
-    auto unchanged = [&] {
-        result.newRow = Advance(row, column, result.newColumn);
-        return result;
-    };
-
-    switch (column) {
-    case kColDate: {
-        const double date = ParseLedgerDate(text, shown->Year(), shown->Month());
-        if (date == 0) {
-            if (blank) {
-                edit.Date = AutomaticDate(row, column, {});
-                changed = true;
-            }
-        } else if (date != current.Date()) {
-            if (!blank) {
-                if (current.SettlementId() < 0) {
-                    Show(result, kOldWithdrawalDateError, kHelpCardEntries);
-                    return result;
-                }
-                if (IsGeneratedPayment(kind)) {
-                    Show(result, kWithdrawalDateError, kHelpCardEntries);
-                    return result;
-                }
-                if (IsOldCardPurchase(current) && Ask(OldCardQuestion("日付"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
-                    return result;
-                if (current.AutoFillId() >= 1 && Ask(kAutoFillDateQuestion, Btn::YesNo, 0) != Mr::Yes)
-                    return result;
-            }
-            edit.Date = date;
-            changed = true;
-            if (blank && above && above->Date() == date)
-                result.balloon = kSameDateBalloon;
-        }
-        if (changed)
-            flags |= kEditDate;
-        break;
-    }
-    case kColShop:
-        flags |= kEditShop;
-        if (blank && above && !text.empty() && above->Shop() == text)
-            result.balloon = kSameStoreBalloon;
-        if (blank && text.empty() && above)
-            text = above->Shop();
-        changed = text != current.Shop() || (text.empty() && current.Shop().empty());
-        edit.Shop = text;
-        if (changed)
-            LearnShop(text);
-        break;
-    case kColContent:
-        flags |= kEditContent;
-        if (text != current.Content()) {
-            std::string content = text;
-            labels.emplace(m_book.Labels().TakeFromDescription(content));
-            edit.Content = std::move(content);
+    if (date == 0) {
+        if (ctx.blank) {
+            cell.edit.Date = AutomaticDate(ctx.row, ctx.column, {});
             changed = true;
         }
-        break;
-    case kColIncome:
-    case kColExpense: {
-        std::string expression = picked.calculated ? std::string() : StripThousandsSeparators(text);
-        if (expression.starts_with('='))
-            expression.erase(0, 1);
-        Amount amount = picked.amount;
-        const bool empty = expression.find_first_not_of(" \t") == std::string::npos;
-        // A mistyped formula must not wipe the amount the user had: the cell
-        // keeps it and nothing is written.
-        if (!empty && !EvaluateAmountExpression(expression, amount)) {
-            Show(result, kBadExpressionError, 0);
-            return result;
-        }
-        const TORZA_Currency* currency = current.Currency();
-        // Typed amounts count in minor units with UseDecimalPoint; the
-        // calculator's value is in currency units already.
-        if (m_book.Options().UseDecimalPoint && currency && !picked.calculated)
-            amount = DivRoundHalfEven(amount, PowerOfTen(currency->Digits()));
-        amount = RoundEntryAmount(currency, amount);
-        const bool income = column == kColIncome;
-        const Amount other = income ? current.ExpenseAmount() : current.IncomeAmount();
-        if (amount == 0 && other != 0)
-            return unchanged();
-        edit.IncomeAmount = income ? amount : 0;
-        edit.ExpenseAmount = income ? 0 : amount;
-        if (edit.IncomeAmount != current.IncomeAmount() || edit.ExpenseAmount != current.ExpenseAmount()) {
-            if (!blank) {
-                if (current.SettlementId() < 0
-                    && Ask(kOldWithdrawalAmountQuestion, kYesNoHelp, kHelpCardEntries) != Mr::Yes)
-                    return result;
-                if (kind == CreditKind::LumpSumPayment) {
-                    Show(result, kWithdrawalAmountError, kHelpCardEntries);
-                    return result;
-                }
-                if (IsRevolvingPayment(kind)) {
-                    // The revolving repayment window takes over from here.
-                    Show(result, kRevolvingAmountWarning, 0);
-                    return result;
-                }
-                if (IsOldCardPurchase(current) && Ask(OldCardQuestion("金額"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
-                    return result;
+    } else if (date != current.Date()) {
+        if (!ctx.blank) {
+            if (current.SettlementId() < 0) {
+                Show(ctx.result, kOldWithdrawalDateError, kHelpCardEntries);
+                cell.outcome = Outcome::Refused;
+                return;
             }
-            changed = true;
-            flags |= kEditAmounts;
-            formula = empty ? std::string() : expression;
+            if (IsGeneratedPayment(ctx.kind)) {
+                Show(ctx.result, kWithdrawalDateError, kHelpCardEntries);
+                cell.outcome = Outcome::Refused;
+                return;
+            }
+            if ((IsOldCardPurchase(current)
+                 && Ask(OldCardQuestion("日付"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
+                || (current.AutoFillId() >= 1 && Ask(kAutoFillDateQuestion, Btn::YesNo, 0) != Mr::Yes)) {
+                cell.outcome = Outcome::Refused;
+                return;
+            }
         }
-        break;
-    }
-    case kColClassification:
-        edit.ClassificationId = picked.classificationId;
-        flags |= kEditClassification;
+        cell.edit.Date = date;
         changed = true;
-        break;
-    case kColAccount:
-        if (picked.account == current.Account() && picked.card == current.Card())
-            break;
-        if (!blank) {
-            if ((IsGeneratedPayment(kind))
-                && Ask(kWithdrawalAccountQuestion, kYesNoHelp, kHelpCardEntries) != Mr::Yes)
-                return result;
-            if (IsOldCardPurchase(current) && Ask(OldCardQuestion("口座"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)
-                return result;
-        }
-        edit.Account = picked.account;
-        edit.Card = picked.card;
-        flags |= kEditPayment;
-        changed = true;
-        break;
-    default:
-        break;
+        if (ctx.blank && ctx.above && ctx.above->Date() == date)
+            ctx.result.balloon = kSameDateBalloon;
     }
-    if (!changed)
-        return unchanged();
+    if (changed)
+        cell.flags |= kEditDate;
+    else
+        cell.outcome = Outcome::Unchanged;
+}
 
-    if (blank) {
-        if (!(flags & kEditDate)) {
-            edit.Date = AutomaticDate(row, column, edit.Shop);
-            flags |= kEditDate;
+void LedgerEditor::ShopStep(CommitContext& ctx, CellEdit& cell)
+{
+    std::string& text = ctx.text;
+    cell.flags |= kEditShop;
+    if (ctx.blank && ctx.above && !text.empty() && ctx.above->Shop() == text)
+        ctx.result.balloon = kSameStoreBalloon;
+    if (ctx.blank && text.empty() && ctx.above)
+        text = ctx.above->Shop();
+    const bool changed = text != ctx.current->Shop() || (text.empty() && ctx.current->Shop().empty());
+    cell.edit.Shop = text;
+    if (changed)
+        LearnShop(text);
+    else
+        cell.outcome = CellEdit::Outcome::Unchanged;
+}
+
+void LedgerEditor::ContentStep(CommitContext& ctx, CellEdit& cell)
+{
+    cell.flags |= kEditContent;
+    if (ctx.text == ctx.current->Content()) {
+        cell.outcome = CellEdit::Outcome::Unchanged;
+        return;
+    }
+    std::string content = ctx.text;
+    cell.labels.emplace(m_book.Labels().TakeFromDescription(content));
+    cell.edit.Content = std::move(content);
+}
+
+void LedgerEditor::AmountStep(CommitContext& ctx, const Picked& picked, CellEdit& cell)
+{
+    using Outcome = CellEdit::Outcome;
+    const TORZA_Item& current = *ctx.current;
+    std::string expression = picked.calculated ? std::string() : StripThousandsSeparators(ctx.text);
+    if (expression.starts_with('='))
+        expression.erase(0, 1);
+    Amount amount = picked.amount;
+    const bool empty = expression.find_first_not_of(" \t") == std::string::npos;
+    // A mistyped formula must not wipe the amount the user had: the cell
+    // keeps it and nothing is written.
+    if (!empty && !EvaluateAmountExpression(expression, amount)) {
+        Show(ctx.result, kBadExpressionError, 0);
+        cell.outcome = Outcome::Refused;
+        return;
+    }
+    const TORZA_Currency* currency = current.Currency();
+    // Typed amounts count in minor units with UseDecimalPoint; the
+    // calculator's value is in currency units already.
+    if (m_book.Options().UseDecimalPoint && currency && !picked.calculated)
+        amount = DivRoundHalfEven(amount, PowerOfTen(currency->Digits()));
+    amount = RoundEntryAmount(currency, amount);
+    const bool income = ctx.column == kColIncome;
+    const Amount other = income ? current.ExpenseAmount() : current.IncomeAmount();
+    if (amount == 0 && other != 0) {
+        cell.outcome = Outcome::Unchanged;
+        return;
+    }
+    cell.edit.IncomeAmount = income ? amount : 0;
+    cell.edit.ExpenseAmount = income ? 0 : amount;
+    if (cell.edit.IncomeAmount == current.IncomeAmount() && cell.edit.ExpenseAmount == current.ExpenseAmount()) {
+        cell.outcome = Outcome::Unchanged;
+        return;
+    }
+    if (!ctx.blank) {
+        if (current.SettlementId() < 0
+            && Ask(kOldWithdrawalAmountQuestion, kYesNoHelp, kHelpCardEntries) != Mr::Yes) {
+            cell.outcome = Outcome::Refused;
+            return;
         }
-        if (!m_book.Options().IANAS && above && above->Date() <= edit.Date) {
-            if (!above->Shop().empty() && edit.Shop.empty() && column >= kColShop
-                && column <= kColClassification) {
-                edit.Shop = above->Shop();
-                edit.Account = above->Account();
-                edit.Card = above->Card();
-                flags |= kEditShop | kEditPayment;
-            } else if (column == kColShop && above->Shop() == edit.Shop) {
-                edit.Account = above->Account();
-                edit.Card = above->Card();
-                flags |= kEditPayment;
-            }
+        if (ctx.kind == CreditKind::LumpSumPayment) {
+            Show(ctx.result, kWithdrawalAmountError, kHelpCardEntries);
+            cell.outcome = Outcome::Refused;
+            return;
+        }
+        if (IsRevolvingPayment(ctx.kind)) {
+            // The revolving repayment window takes over from here.
+            Show(ctx.result, kRevolvingAmountWarning, 0);
+            cell.outcome = Outcome::Refused;
+            return;
+        }
+        if (IsOldCardPurchase(current) && Ask(OldCardQuestion("金額"), kYesNoHelp, kHelpCardEntries) != Mr::Yes) {
+            cell.outcome = Outcome::Refused;
+            return;
         }
     }
+    cell.flags |= kEditAmounts;
+    cell.formula = empty ? std::string() : expression;
+}
 
-    if (column == kColContent && IsTaxKey(text)) {
-        const double rate = m_book.Options().TaxRate;
-        const TORZA_Currency* currency = current.Currency();
-        edit.ExpenseAmount = RoundEntryAmount(currency, TaxOfRowsAbove(row, edit.Shop, edit.Date));
-        edit.IncomeAmount = 0;
-        edit.Content = std::string(kTaxContent) + "(" + PlainNumber(rate) + "%)";
-        flags |= kEditAmounts;
+void LedgerEditor::ClassificationStep(const Picked& picked, CellEdit& cell)
+{
+    cell.edit.ClassificationId = picked.classificationId;
+    cell.flags |= kEditClassification;
+}
+
+void LedgerEditor::AccountStep(CommitContext& ctx, const Picked& picked, CellEdit& cell)
+{
+    const TORZA_Item& current = *ctx.current;
+    if (picked.account == current.Account() && picked.card == current.Card()) {
+        cell.outcome = CellEdit::Outcome::Unchanged;
+        return;
     }
-
-    if (column == kColContent) {
-        const std::string key = Key(edit.Content);
-        auto& map = m_book.DescriptionMap();
-        if (const std::int32_t* known = map.Find(key)) {
-            edit.ClassificationId = *known;
-            flags |= kEditClassification;
-        } else {
-            if (const TORZA_Classification* suggested = m_book.Classifications().Suggest(edit.Content)) {
-                edit.ClassificationId = suggested->Id();
-                flags |= kEditClassification;
-            }
-            const auto& removed = m_book.RemovedComments();
-            if (!key.empty() && std::find(removed.begin(), removed.end(), key) == removed.end()) {
-                map.SetValue(key, edit.ClassificationId);
-                m_listsChanged = true;
-            }
-        }
-        if (edit.IncomeAmount == 0 && edit.ExpenseAmount == 0) {
-            if (const TORZA_Item* like =
-                    m_book.LastEntryLike(YearMonthOfDay(edit.Date), edit.Shop, edit.Content, edit.Date)) {
-                edit.IncomeAmount = like->IncomeAmount();
-                edit.ExpenseAmount = like->ExpenseAmount();
-                flags |= kEditAmounts;
-            }
+    if (!ctx.blank) {
+        if ((IsGeneratedPayment(ctx.kind)
+             && Ask(kWithdrawalAccountQuestion, kYesNoHelp, kHelpCardEntries) != Mr::Yes)
+            || (IsOldCardPurchase(current)
+                && Ask(OldCardQuestion("口座"), kYesNoHelp, kHelpCardEntries) != Mr::Yes)) {
+            cell.outcome = CellEdit::Outcome::Refused;
+            return;
         }
     }
+    cell.edit.Account = picked.account;
+    cell.edit.Card = picked.card;
+    cell.flags |= kEditPayment;
+}
 
-    if (column == kColClassification) {
-        // The next time this description is typed, it files the same way.
-        const std::string key = Key(edit.Content);
+void LedgerEditor::FillBlankRow(const CommitContext& ctx, CellEdit& cell)
+{
+    TORZA_ItemEditRec& edit = cell.edit;
+    if (!(cell.flags & kEditDate)) {
+        edit.Date = AutomaticDate(ctx.row, ctx.column, edit.Shop);
+        cell.flags |= kEditDate;
+    }
+    const TORZA_Item* above = ctx.above;
+    if (m_book.Options().IANAS || !above || above->Date() > edit.Date)
+        return;
+    if (!above->Shop().empty() && edit.Shop.empty() && ctx.column >= kColShop
+        && ctx.column <= kColClassification) {
+        edit.Shop = above->Shop();
+        edit.Account = above->Account();
+        edit.Card = above->Card();
+        cell.flags |= kEditShop | kEditPayment;
+    } else if (ctx.column == kColShop && above->Shop() == edit.Shop) {
+        edit.Account = above->Account();
+        edit.Card = above->Card();
+        cell.flags |= kEditPayment;
+    }
+}
+
+void LedgerEditor::WriteTaxOfReceipt(const CommitContext& ctx, CellEdit& cell)
+{
+    const double rate = m_book.Options().TaxRate;
+    const TORZA_Currency* currency = ctx.current->Currency();
+    cell.edit.ExpenseAmount = RoundEntryAmount(currency, TaxOfRowsAbove(ctx.row, cell.edit.Shop, cell.edit.Date));
+    cell.edit.IncomeAmount = 0;
+    cell.edit.Content = std::string(kTaxContent) + "(" + PlainNumber(rate) + "%)";
+    cell.flags |= kEditAmounts;
+}
+
+void LedgerEditor::LearnFromContent(CellEdit& cell)
+{
+    TORZA_ItemEditRec& edit = cell.edit;
+    const std::string key = Key(edit.Content);
+    auto& map = m_book.DescriptionMap();
+    if (const std::int32_t* known = map.Find(key)) {
+        edit.ClassificationId = *known;
+        cell.flags |= kEditClassification;
+    } else {
+        if (const TORZA_Classification* suggested = m_book.Classifications().Suggest(edit.Content)) {
+            edit.ClassificationId = suggested->Id();
+            cell.flags |= kEditClassification;
+        }
         const auto& removed = m_book.RemovedComments();
-        auto& map = m_book.DescriptionMap();
-        const std::int32_t* known = map.Find(key);
-        if (!key.empty() && std::find(removed.begin(), removed.end(), key) == removed.end()
-            && (!known || *known != edit.ClassificationId)) {
+        if (!key.empty() && std::find(removed.begin(), removed.end(), key) == removed.end()) {
             map.SetValue(key, edit.ClassificationId);
             m_listsChanged = true;
         }
     }
+    // A description typed before brings back its amount.
+    if (edit.IncomeAmount == 0 && edit.ExpenseAmount == 0) {
+        if (const TORZA_Item* like =
+                m_book.LastEntryLike(YearMonthOfDay(edit.Date), edit.Shop, edit.Content, edit.Date)) {
+            edit.IncomeAmount = like->IncomeAmount();
+            edit.ExpenseAmount = like->ExpenseAmount();
+            cell.flags |= kEditAmounts;
+        }
+    }
+}
 
-    const bool keepBlankBelow = blank || (m_rows.Object(row + 1) && m_rows.IsBlank(row + 1));
-    const TORZA_Item* anchor = blank && above && above->Date() <= edit.Date ? above : nullptr;
-    const double oldDate = current.Date();
+void LedgerEditor::LearnClassification(const CellEdit& cell)
+{
+    // The next time this description is typed, it files the same way.
+    const std::string key = Key(cell.edit.Content);
+    const auto& removed = m_book.RemovedComments();
+    auto& map = m_book.DescriptionMap();
+    const std::int32_t* known = map.Find(key);
+    if (!key.empty() && std::find(removed.begin(), removed.end(), key) == removed.end()
+        && (!known || *known != cell.edit.ClassificationId)) {
+        map.SetValue(key, cell.edit.ClassificationId);
+        m_listsChanged = true;
+    }
+}
 
-    m_book.BeginUndoStep();
+CommitResult LedgerEditor::ApplyCell(CommitContext& ctx, CellEdit& cell)
+{
+    const int row = ctx.row;
+    const int column = ctx.column;
+    CommitResult& result = ctx.result;
+    TORZA_Item* entry = ctx.entry;
+    const TORZA_ItemEditRec& edit = cell.edit;
+    const bool keepBlankBelow = ctx.blank || (m_rows.Object(row + 1) && m_rows.IsBlank(row + 1));
+    const TORZA_Item* anchor = ctx.blank && ctx.above && ctx.above->Date() <= edit.Date ? ctx.above : nullptr;
+    const double oldDate = ctx.current->Date();
+
+    UndoScope step(m_book);
     TORZA_Item* written = nullptr;
     const bool receiptColumn = column == kColDate || column == kColShop || column == kColAccount;
-    if (entry && entry->IsGroupHeader() && receiptColumn) {
-        written = m_book.ApplyEdit(entry, nullptr, true, edit, flags);
-    } else if (entry && entry->IsGroupMember() && receiptColumn
-               && Ask(kApplyToReceiptQuestion, Btn::YesNo, 0) == Mr::Yes) {
-        written = m_book.ApplyEdit(entry, nullptr, true, edit, flags);
+    if (entry && receiptColumn
+        && (entry->IsGroupHeader()
+            || (entry->IsGroupMember() && Ask(kApplyToReceiptQuestion, Btn::YesNo, 0) == Mr::Yes))) {
+        // The engine records every entry of the receipt itself.
+        written = m_book.ApplyEdit(entry, nullptr, true, edit, cell.flags);
     } else {
         if (entry)
-            m_book.RecordUndo(*entry, 0);
-        written = m_book.ApplyEdit(entry, anchor, false, edit, flags,
-                                   blank ? std::make_unique<TORZA_Item>(current) : nullptr);
+            step.Before(*entry);
+        written = m_book.ApplyEdit(entry, anchor, false, edit, cell.flags,
+                                   ctx.blank ? std::make_unique<TORZA_Item>(*ctx.current) : nullptr);
         if (written) {
-            if (labels)
-                written->SetLabels(*labels);
-            if (flags & kEditAmounts && (column == kColIncome || column == kColExpense)) {
-                Amount shownAmount = column == kColIncome ? written->IncomeAmount() : written->ExpenseAmount();
-                if (m_book.Options().UseDecimalPoint && written->Currency())
-                    shownAmount = SaturatingMul(shownAmount, PowerOfTen(written->Currency()->Digits()));
-                const std::string stored = formula != FormatAmount(shownAmount) ? formula : std::string();
-                if (column == kColIncome)
-                    written->SetIncomeFormula(stored);
-                else
-                    written->SetExpenseFormula(stored);
-            }
-            m_book.RecordUndo(*written, 1);
+            if (cell.labels)
+                written->SetLabels(*cell.labels);
+            if (cell.flags & kEditAmounts && (column == kColIncome || column == kColExpense))
+                KeepFormula(*written, column, cell.formula);
+            step.After(*written);
         }
     }
     if (!written)
@@ -664,7 +763,7 @@ CommitResult LedgerEditor::Commit(int row, int column, std::string_view typed, c
         if (m_book.RecordedStart().IsSet() && ym < m_book.RecordedStart())
             m_book.ExtendRecordedStart(ym);
     }
-    m_rows.RefreshMonth(shown, row);
+    m_rows.RefreshMonth(ctx.shown, row);
 
     const int newRow = m_rows.RowOf(written);
     if (newRow < 0) {
@@ -674,14 +773,27 @@ CommitResult LedgerEditor::Commit(int row, int column, std::string_view typed, c
         return result;
     }
 
-    if ((flags & kEditAmounts) && (column == kColIncome || column == kColExpense))
-        OfferTransfer(newRow, result);
+    if ((cell.flags & kEditAmounts) && (column == kColIncome || column == kColExpense))
+        OfferTransfer(newRow, result, step);
     const int at = m_rows.RowOf(written);
     result.newRow = Advance(at < 0 ? newRow : at, column, result.newColumn);
     return result;
 }
 
-void LedgerEditor::OfferTransfer(int row, CommitResult& result)
+void LedgerEditor::KeepFormula(TORZA_Item& written, int column, const std::string& formula) const
+{
+    // A formula is kept only when it says more than the amount it gave.
+    Amount shownAmount = column == kColIncome ? written.IncomeAmount() : written.ExpenseAmount();
+    if (m_book.Options().UseDecimalPoint && written.Currency())
+        shownAmount = SaturatingMul(shownAmount, PowerOfTen(written.Currency()->Digits()));
+    const std::string stored = formula != FormatAmount(shownAmount) ? formula : std::string();
+    if (column == kColIncome)
+        written.SetIncomeFormula(stored);
+    else
+        written.SetExpenseFormula(stored);
+}
+
+void LedgerEditor::OfferTransfer(int row, CommitResult& result, UndoScope& step)
 {
     TORZA_Item* entry = m_rows.Entry(row);
     TORZA_Item* above = m_rows.Entry(row - 1);
@@ -708,11 +820,7 @@ void LedgerEditor::OfferTransfer(int row, CommitResult& result)
         TORZA_ItemEditRec edit;
         edit.ClassificationId = side->Id();
         edit.Content = item->Content().empty() ? std::string(kTransferContent) : item->Content();
-        m_book.RecordUndo(*item, 0);
-        TORZA_Item* written = m_book.ApplyEdit(item, nullptr, false, edit, kEditClassification | kEditContent);
-        if (written)
-            m_book.RecordUndo(*written, 1);
-        return written;
+        return step.Apply(item, nullptr, edit, kEditClassification | kEditContent);
     };
     const bool entryIncoming = entry->IncomeAmount() > 0;
     const bool sameAccount = entry->Account() == above->Account() && entry->Card() == above->Card();
@@ -774,8 +882,7 @@ bool LedgerEditor::DeleteRow(int row)
     if (!asked && Ask(kDeleteRowQuestion, Btn::YesNo, 0) != Mr::Yes)
         return false;
 
-    m_book.BeginUndoStep();
-    m_book.RecordUndo(*entry, 0);
+    UndoScope(m_book).Before(*entry);
     m_book.Delete(entry);
     m_rows.RefreshMonth(shown, row);
     return true;

@@ -13,6 +13,8 @@
 
 namespace orza {
 
+class UndoScope;
+
 class Prompts;
 class LedgerRows;
 class TORZA_Account;
@@ -121,7 +123,26 @@ private:
         bool calculated = false;
         Amount amount = 0;
     };
+    struct CommitContext;
+    struct CellEdit;
+    // A commit checks that the cell may change, lets its column's step turn
+    // the text into an edit (or a refusal), adds what a new row and the
+    // description learn, and applies the edit as one undo step.
     CommitResult Commit(int row, int column, std::string_view typed, const Picked& picked);
+    bool CellMayChange(CommitContext& ctx);
+    static CellEdit StartEdit(const TORZA_Item& current);
+    void DateStep(CommitContext& ctx, CellEdit& cell);
+    void ShopStep(CommitContext& ctx, CellEdit& cell);
+    void ContentStep(CommitContext& ctx, CellEdit& cell);
+    void AmountStep(CommitContext& ctx, const Picked& picked, CellEdit& cell);
+    static void ClassificationStep(const Picked& picked, CellEdit& cell);
+    void AccountStep(CommitContext& ctx, const Picked& picked, CellEdit& cell);
+    void FillBlankRow(const CommitContext& ctx, CellEdit& cell);
+    void WriteTaxOfReceipt(const CommitContext& ctx, CellEdit& cell);
+    void LearnFromContent(CellEdit& cell);
+    void LearnClassification(const CellEdit& cell);
+    CommitResult ApplyCell(CommitContext& ctx, CellEdit& cell);
+    void KeepFormula(TORZA_Item& written, int column, const std::string& formula) const;
     bool IsOldCardPurchase(const TORZA_Item& entry) const;
     int Ask(const std::string& text, int buttons, int helpContext);
     void Show(CommitResult& result, const std::string& text, int helpContext);
@@ -129,7 +150,7 @@ private:
     std::string Key(std::string_view text) const;
     void LearnShop(const std::string& shop);
     Amount TaxOfRowsAbove(int row, const std::string& shop, double date) const;
-    void OfferTransfer(int row, CommitResult& result);
+    void OfferTransfer(int row, CommitResult& result, UndoScope& step);
 
     TORZA_Book& m_book;
     LedgerRows& m_rows;

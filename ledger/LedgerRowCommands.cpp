@@ -1,6 +1,7 @@
 #include "ledger/LedgerRowCommands.h"
 
 #include "core/OrzaBook/OrzaBook.h"
+#include "core/OrzaBook/UndoScope.h"
 #include "core/OrzaCopyBuffer.h"
 #include "ledger/LedgerCells.h"
 #include "ledger/LedgerMessages.h"
@@ -104,7 +105,7 @@ RowCommandResult LedgerRowCommands::InsertRow(int row)
     if (m_book.Options().Insert2Lines) {
         const double date = atPoint ? atPoint->Date() : above ? above->Date() : 0;
         if (date > 0) {
-            m_book.BeginUndoStep();
+            UndoScope step(m_book);
             TORZA_ItemEditRec edit;
             edit.Date = date;
             edit.Account = m_book.Accounts().First();
@@ -118,7 +119,8 @@ RowCommandResult LedgerRowCommands::InsertRow(int row)
                     MoveBlockBefore(*shown, at, at + 1, target);
                     m_book.Regroup(*shown);
                 }
-                m_book.RecordUndo(*empty, 1);
+                // Recorded once in its final place, so that undo finds it.
+                step.Added(empty);
                 result.changed = true;
             }
         }
@@ -287,7 +289,7 @@ RowCommandResult LedgerRowCommands::PasteAt(int row)
     const std::vector<TORZA_Item*> copies = buffer->Items();
     bool dropped = false;
     TORZA_Item* firstPasted = nullptr;
-    m_book.BeginUndoStep();
+    UndoScope step(m_book);
     for (const TORZA_Item* copy : copies) {
         if (copy->IsGroupHeader()) {
             dropped = true;
@@ -322,10 +324,9 @@ RowCommandResult LedgerRowCommands::PasteAt(int row)
 
         constexpr std::uint16_t kAllFields = kEditAmounts | kEditPayment | kEditRevolving
                                           | kEditClassification | kEditDate | kEditShop | kEditContent;
-        TORZA_Item* written = m_book.ApplyEdit(nullptr, anchor, false, edit, kAllFields);
+        TORZA_Item* written = step.Apply(nullptr, anchor, edit, kAllFields);
         if (!written)
             continue;
-        m_book.RecordUndo(*written, 1);
         anchor = written;
         if (!firstPasted)
             firstPasted = written;
@@ -365,13 +366,9 @@ RowCommandResult LedgerRowCommands::ClearClassification(int row)
     if (Ask(kClearClassificationQuestion, Btn::YesNo, 0) != Mr::Yes)
         return result;
 
-    m_book.BeginUndoStep();
-    m_book.RecordUndo(*entry, 0);
     TORZA_ItemEditRec edit;
     edit.ClassificationId = -1;
-    TORZA_Item* written = m_book.ApplyEdit(entry, nullptr, false, edit, kEditClassification);
-    if (written)
-        m_book.RecordUndo(*written, 1);
+    TORZA_Item* written = UndoScope(m_book).Apply(entry, nullptr, edit, kEditClassification);
     m_rows.RefreshMonth(m_rows.Month(), row);
     result.changed = written != nullptr;
     const int at = m_rows.RowOf(written);

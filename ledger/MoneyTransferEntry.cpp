@@ -1,6 +1,7 @@
 #include "ledger/MoneyTransferEntry.h"
 
 #include "core/OrzaBook/OrzaBook.h"
+#include "core/OrzaBook/UndoScope.h"
 #include "core/OrzaMoney.h"
 #include "core/OrzaXml.h"
 #include "ledger/LedgerEdit.h" // kCardChoicePrefix
@@ -337,7 +338,7 @@ TORZA_Item* MoneyTransferEntry::Write(const TransferValues& values)
             edit.Account = m_book.Accounts().FindById(key);
     };
 
-    m_book.BeginUndoStep();
+    UndoScope step(m_book);
     TORZA_ItemEditRec out;
     out.Date = values.date;
     out.Content = values.sourceContent;
@@ -351,9 +352,7 @@ TORZA_Item* MoneyTransferEntry::Write(const TransferValues& values)
         out.Card = destinationCard;
         flags |= values.mode == TransferMode::Revolving ? kEditRevolvingPay : kEditOtherSettlement;
     }
-    TORZA_Item* last = m_book.ApplyEdit(nullptr, nullptr, false, out, flags);
-    if (last)
-        m_book.RecordUndo(*last, 1);
+    TORZA_Item* last = step.Apply(nullptr, nullptr, out, flags);
 
     if (values.mode == TransferMode::Normal) {
         TORZA_ItemEditRec in;
@@ -363,10 +362,8 @@ TORZA_Item* MoneyTransferEntry::Write(const TransferValues& values)
         in.ClassificationId = values.destinationClassificationId;
         payWith(in, values.destination);
         // Right below its other half.
-        if (TORZA_Item* written = m_book.ApplyEdit(nullptr, last, false, in, kTransferFlags)) {
-            m_book.RecordUndo(*written, 1);
+        if (TORZA_Item* written = step.Apply(nullptr, last, in, kTransferFlags))
             last = written;
-        }
     }
 
     if (last) {

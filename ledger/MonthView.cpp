@@ -15,25 +15,7 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kWeekdays{"日", "月", "火", "水", "木", "金", "土"};
 
-int WholeDay(double day)
-{
-    return static_cast<int>(std::floor(day));
-}
-
 } // namespace
-
-int DayOfMonth(double day)
-{
-    const TYearMonth ym = YearMonthOfDay(day);
-    return WholeDay(day) - WholeDay(MonthDayCount(ym.year, ym.month, 1)) + 1;
-}
-
-int WeekdayIndex(double day)
-{
-    // Day 0 (30 December 1899) was a Saturday.
-    const int index = (WholeDay(day) + 6) % 7;
-    return index < 0 ? index + 7 : index;
-}
 
 std::string_view WeekdayName(double day)
 {
@@ -42,10 +24,7 @@ std::string_view WeekdayName(double day)
 
 std::string DateWithWeekday(double day)
 {
-    const TYearMonth ym = YearMonthOfDay(day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d(", ym.year, ym.month, DayOfMonth(day));
-    return std::string(text) + std::string(WeekdayName(day)) + ")";
+    return FormatDate(day) + "(" + std::string(WeekdayName(day)) + ")";
 }
 
 std::string MonthTitleText(TYearMonth ym)

@@ -5,6 +5,7 @@
 // maintenance-mode texts, the quick picks of the jump dialog and the
 // column-width rules of the ledger grid.
 
+#include "base/DayCount.h"
 #include "core/YearMonth.h"
 
 #include <array>
@@ -30,10 +31,6 @@ inline constexpr const char* kSavedSuffix = "の上書き保存を行いまし�
 
 // ---- dates -------------------------------------------------------------------
 
-// Day of the month (1-31) of a day count.
-int DayOfMonth(double day);
-// 0 for Sunday up to 6 for Saturday.
-int WeekdayIndex(double day);
 // "日" … "土".
 std::string_view WeekdayName(double day);
 // "2024/03/01(金)".

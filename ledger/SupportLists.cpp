@@ -46,15 +46,6 @@ bool Contains(const std::vector<std::string>& list, const std::string& text)
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-// "yyyy/mm/dd".
-std::string SlashDate(double day)
-{
-    const DateTimeParts parts = SplitDayCount(day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", parts.year, parts.month, parts.day);
-    return text;
-}
-
 template <typename Text>
 int DropDownTop(const std::vector<Text>& items, std::string_view typed, std::string_view (*textOf)(const Text&))
 {
@@ -281,13 +272,13 @@ LegacyRepairResult RunLegacyRepair(TORZA_Book& book, Prompts* prompts, bool main
             const bool accountKnown = !entry.Account() || book.Accounts().IndexOf(entry.Account()) >= 0;
             const bool cardKnown = !entry.Card() || book.CreditCards().IndexOf(entry.Card()) >= 0;
             if (!accountKnown) {
-                show(SlashDate(entry.Date()) + kAccountError + kErrorAdvice, MsgType::Warning);
+                show(FormatDate(entry.Date()) + kAccountError + kErrorAdvice, MsgType::Warning);
             } else if (!cardKnown) {
-                show(SlashDate(entry.Date()) + kCardError + kErrorAdvice, MsgType::Warning);
+                show(FormatDate(entry.Date()) + kCardError + kErrorAdvice, MsgType::Warning);
             } else if (!entry.Account() && !entry.Card() && book.Accounts().First()) {
                 entry.SetAccount(book.Accounts().First());
                 repaired = true;
-                show(SlashDate(entry.Date()) + kCashAssigned, MsgType::Error);
+                show(FormatDate(entry.Date()) + kCashAssigned, MsgType::Error);
             }
 
             if (IsWithdrawal(entry) && entry.Content().starts_with(kOldSettlementPrefix)) {

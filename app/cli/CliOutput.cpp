@@ -8,15 +8,6 @@
 
 namespace orza::cli {
 
-std::string FormatDate(double day)
-{
-    const TYearMonth ym = YearMonthOfDay(day);
-    const int dayOfMonth = static_cast<int>(day - MonthDayCount(ym.year, ym.month, 1)) + 1;
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", ym.year, ym.month, dayOfMonth);
-    return text;
-}
-
 std::string FormatYearMonth(TYearMonth ym)
 {
     char text[24];

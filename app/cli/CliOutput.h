@@ -3,6 +3,7 @@
 // UTF-8; dates yyyy/mm/dd, months yyyymm, amounts as the book files write
 // them.
 
+#include "base/DayCount.h"
 #include "core/Amount.h"
 #include "core/YearMonth.h"
 
@@ -13,8 +14,6 @@
 
 namespace orza::cli {
 
-// "2024/03/05" for a day count.
-std::string FormatDate(double day);
 // "202403".
 std::string FormatYearMonth(TYearMonth ym);
 // "1234", "12.5", "-3".

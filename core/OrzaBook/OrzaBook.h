@@ -8,6 +8,7 @@
 #include "core/OrzaAccount.h"
 #include "core/OrzaAssocArray.h"
 #include "core/OrzaAutoFill.h"
+#include "core/OrzaBook/BookExtensions.h"
 #include "core/OrzaBookLists.h"
 #include "core/OrzaBookOptions.h"
 #include "core/OrzaBudget.h"
@@ -96,6 +97,9 @@ struct BookServices {
     Trash* trash = nullptr;
     // The card rules; null leaves card purchases pending.
     CardSettlement* cards = nullptr;
+    // The holiday calendar and the month generators; null: days off are
+    // Saturdays and Sundays and nothing is generated.
+    const BookExtensions* extensions = nullptr;
 };
 
 class TORZA_Book : public EntryContext {
@@ -186,8 +190,14 @@ public:
     std::vector<std::string>& RemovedComments() { return m_removedComments; }
     std::vector<std::string>& RemovedShops() { return m_removedShops; }
     // The user's holidays: CR LF separated lines.
-    const std::string& HolidayListText() const { return m_holidayListText; }
-    void SetHolidayListText(std::string text) { m_holidayListText = std::move(text); }
+    // Kept as stored when the book has no holiday calendar.
+    std::string HolidayListText() const;
+    void SetHolidayListText(std::string text);
+    // The book's holiday calendar; null when none was registered.
+    DayOffCalendar* Calendar() const { return m_calendar.get(); }
+    // What reading the settings had to leave out or repair, for the check
+    // command; each a short English sentence.
+    const std::vector<std::string>& ReadRepairs() const { return m_readRepairs; }
 
     // Sections that other parts of the program own; kept as read and written
     // back as they are until their owners replace them. Null when absent.
@@ -267,12 +277,19 @@ public:
     TYearMonth PeriodOf(double day) const;
     // Whether a day is a business day of the book's calendar.
     bool IsBusinessDay(double day) const;
+    // The day-off bits of the book's calendar (0x01 Sunday, 0x02 Saturday,
+    // 0x04 holiday, 0x08 substitute holiday, 0x10 any); 0 for a working day.
+    unsigned DayOffFlags(double day) const;
+    // The one-time questions about an outdated holiday list, asked when the
+    // user opens the book; marks the book changed when the list changed.
+    bool UpdateHolidayRules();
 
-    // Where card settlements and automatic entries join the month
-    // preparation; they have nothing to generate yet.
-    bool HasDueGenerations(TYearMonth ym) const;
+    // Where card settlements and the registered generators (automatic
+    // entries) join the month preparation.
+    bool HasDueGenerations(TYearMonth ym);
     void GenerateSettlements(TORZA_Month& month);
-    void GenerateAutoFills(TORZA_Month& month);
+    // The registered month generators, in their order.
+    void RunGenerators(TORZA_Month& month);
 
     // ---- edits ----
     // Takes ownership of the entry and answers it.
@@ -308,7 +325,8 @@ public:
     // ---- undo ----
     void BeginUndoStep() { ++m_undoStep; }
     int UndoStep() const { return m_undoStep; }
-    void RecordUndo(const TORZA_Item& entry, int kind);
+    // Most callers bracket a change with UndoScope instead.
+    void RecordUndo(const TORZA_Item& entry, UndoRecordKind kind);
     bool Undo();
     bool CanUndo() const { return !m_undoList.Empty(); }
     const TORZA_Items& UndoList() const { return m_undoList; }
@@ -370,6 +388,8 @@ private:
     std::vector<std::string> m_removedComments;
     std::vector<std::string> m_removedShops;
     std::string m_holidayListText;
+    std::unique_ptr<DayOffCalendar> m_calendar;
+    std::vector<std::string> m_readRepairs;
     std::unique_ptr<TXMLItem> m_sizeRec;
     std::unique_ptr<TXMLItem> m_recentRepParams;
     std::unique_ptr<TXMLItem> m_moneyTransferList;

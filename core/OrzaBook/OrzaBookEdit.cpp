@@ -230,11 +230,11 @@ TORZA_Item* TORZA_Book::ApplyEditToGroup(TORZA_Item& entry, const TORZA_Item* an
     for (TORZA_Item* member : members) {
         if (after == member)
             after = nullptr;
-        RecordUndo(*member, 0);
+        RecordUndo(*member, UndoRecordKind::Before);
         TORZA_Item* result = ApplyEdit(member, after, false, edit, flags);
         if (!result)
             continue;
-        RecordUndo(*result, 1);
+        RecordUndo(*result, UndoRecordKind::After);
         // Moved members follow each other, so the receipt stays together.
         after = result;
         last = result;

@@ -15,16 +15,6 @@ constexpr const char* kUsedAsSettlementAccount = "の引き落とし口座に指
 // The reasons above already end in "ので".
 constexpr const char* kCannotDelete = "削除できません。";
 
-// "yyyy/mm/dd".
-std::string SlashDate(double day)
-{
-    const TYearMonth ym = YearMonthOfDay(day);
-    const int dayOfMonth = static_cast<int>(day - MonthDayCount(ym.year, ym.month, 1)) + 1;
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", ym.year, ym.month, dayOfMonth);
-    return text;
-}
-
 std::string TemplateReason(const TORZA_AutoFill& autoFill)
 {
     return "自動記入（" + autoFill.Shop() + "-" + autoFill.Comment() + "）で使用されているので";
@@ -84,7 +74,7 @@ std::string FirstUse(TORZA_Book& book, ReasonOf reasonOf)
             if (entry->IsGroupHeader())
                 continue;
             if (const char* reason = reasonOf(*entry))
-                return SlashDate(entry->Date()) + reason;
+                return FormatDate(entry->Date()) + reason;
         }
     }
     return {};

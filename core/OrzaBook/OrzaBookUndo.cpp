@@ -19,11 +19,11 @@ bool SameLabels(const TORZA_Labels& a, const TORZA_Labels& b)
 
 } // namespace
 
-void TORZA_Book::RecordUndo(const TORZA_Item& entry, int kind)
+void TORZA_Book::RecordUndo(const TORZA_Item& entry, UndoRecordKind kind)
 {
     auto snapshot = std::make_unique<TORZA_Item>(entry);
     snapshot->SetUndoSequence(m_undoStep);
-    snapshot->SetUndoKind(static_cast<std::uint8_t>(kind));
+    snapshot->SetUndoKind(kind);
     snapshot->SetUndoPositionInDay(PositionInDay(&entry));
     m_undoList.Add(snapshot.release());
     MarkChanged(&entry);
@@ -113,7 +113,7 @@ bool TORZA_Book::Undo()
 
     while (!m_undoList.Empty() && m_undoList[m_undoList.Count() - 1]->UndoSequence() == step) {
         std::unique_ptr<TORZA_Item> snapshot(m_undoList.Extract(m_undoList.Count() - 1));
-        if (snapshot->UndoKind() == 1) {
+        if (snapshot->UndoKind() == UndoRecordKind::After) {
             TORZA_Month* month = GetMonthOf(snapshot->Date(), false, true);
             if (!month)
                 continue;
@@ -138,7 +138,7 @@ bool TORZA_Book::Undo()
             noteRevolving(*snapshot);
             const int position = snapshot->UndoPositionInDay();
             snapshot->SetUndoSequence(0);
-            snapshot->SetUndoKind(0);
+            snapshot->SetUndoKind(UndoRecordKind::Before);
             snapshot->SetUndoPositionInDay(0);
             const double date = snapshot->Date();
             InsertAtPositionInDay(std::move(snapshot), position);

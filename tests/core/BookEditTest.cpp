@@ -189,7 +189,7 @@ TEST_F(BookEditTest, UndoAfterDeletingAGroupMemberPutsItBackInItsPlace)
     ASSERT_EQ(Layout(2024, 3), "x H3 a b c y");
 
     m_book->BeginUndoStep();
-    m_book->RecordUndo(*b, 0);
+    m_book->RecordUndo(*b, UndoRecordKind::Before);
     m_book->Delete(b);
     ASSERT_EQ(Layout(2024, 3), "x H2 a c y");
     EXPECT_EQ(m_cash->RefCount(), 4);
@@ -205,11 +205,11 @@ TEST_F(BookEditTest, UndoOfAnEditRestoresTheEntryAndBringsBackADeletedAccount)
     TORZA_Account& wallet = m_book->Accounts().AddNew("財布", m_book->DefaultCurrency());
     TORZA_Item* a = Add(*m_book, D(2024, 3, 10), "店", "a", 100, &wallet);
     m_book->BeginUndoStep();
-    m_book->RecordUndo(*a, 0);
+    m_book->RecordUndo(*a, UndoRecordKind::Before);
     TORZA_ItemEditRec edit;
     edit.ExpenseAmount = Yen(999);
     a = m_book->ApplyEdit(a, nullptr, false, edit, kEditAmounts);
-    m_book->RecordUndo(*a, 1);
+    m_book->RecordUndo(*a, UndoRecordKind::After);
     m_book->Delete(a);
     m_book->Accounts().Remove(&wallet);
 
@@ -227,14 +227,14 @@ TEST_F(BookEditTest, UndoingEveryStepOfACardPurchaseLeavesNoTrace)
     TORZA_CreditCard& card = m_book->CreditCards().AddNew("カードA", m_bank);
     m_book->BeginUndoStep();
     TORZA_Item* p = Add(D(2024, 1, 15), "店", "本", 1000, &card);
-    m_book->RecordUndo(*p, 1);
+    m_book->RecordUndo(*p, UndoRecordKind::After);
 
     m_book->BeginUndoStep();
-    m_book->RecordUndo(*p, 0);
+    m_book->RecordUndo(*p, UndoRecordKind::Before);
     TORZA_ItemEditRec edit;
     edit.ExpenseAmount = Yen(1500);
     p = m_book->ApplyEdit(p, nullptr, false, edit, kEditAmounts);
-    m_book->RecordUndo(*p, 1);
+    m_book->RecordUndo(*p, UndoRecordKind::After);
 
     // The purchase that comes back gets a new purchase number; the first
     // step must still find it.

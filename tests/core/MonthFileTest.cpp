@@ -39,9 +39,6 @@ TEST(MonthFileTest, NamesAndCalendar)
 {
     EXPECT_EQ(TORZA_Month::FileName(2007, 1), "200701.oza");
     EXPECT_EQ(TORZA_Month::FileName(1999, 12), "199912.oza");
-    EXPECT_EQ(MonthDayCount(2007, 1, 1), 39083);
-    EXPECT_EQ(MonthDayCount(1899, 12, 30), 0);
-    EXPECT_EQ(MonthDayCount(2000, 3, 1), 36586);
 
     TORZA_Month feb(nullptr, 2008, 2);
     EXPECT_EQ(feb.DaysInMonth(), 29);
