@@ -122,8 +122,13 @@ void TORZA_AutoFills::WriteTo(TXMLItem& parent) const
 }
 
 bool TORZA_AutoFills::ReadFrom(const TXMLItem& parent, TORZA_Accounts& accounts,
-                               TORZA_CreditCards& cards, TORZA_Labels& labels, bool& dispYYYYMMDD)
+                               TORZA_CreditCards& cards, TORZA_Labels& labels, bool& dispYYYYMMDD,
+                               std::vector<std::string>* repairs)
 {
+    const auto report = [repairs](const std::string& text) {
+        if (repairs)
+            repairs->push_back(text);
+    };
     const TXMLItem* list = parent.FindChild("AutoFills");
     if (!list) {
         dispYYYYMMDD = false;
@@ -135,15 +140,23 @@ bool TORZA_AutoFills::ReadFrom(const TXMLItem& parent, TORZA_Accounts& accounts,
         if (!e.IsNamed("AutoFill"))
             continue;
         auto a = std::make_unique<TORZA_AutoFill>(e.GetAttrInt("ID", 0), &labels.Book());
+        const std::string name = "automatic entry " + std::to_string(a->AutoFillId());
+        if (FindTemplateById(a->AutoFillId()))
+            report(name + " appears twice; both are kept");
         a->SetClassificationId(e.GetAttrInt("ClassificationID", -1));
-        if (TORZA_Account* account = accounts.FindById(e.GetAttrInt("AccountID", -1))) {
+        const int accountId = e.GetAttrInt("AccountID", -1);
+        const int cardId = e.GetAttrInt("CreditCardID", -1);
+        if (TORZA_Account* account = accounts.FindById(accountId)) {
             account->AddRef();
             a->SetAccount(account);
         }
-        if (TORZA_CreditCard* card = cards.FindById(e.GetAttrInt("CreditCardID", -1))) {
+        if (TORZA_CreditCard* card = cards.FindById(cardId)) {
             card->AddRef();
             a->SetCard(card);
         }
+        if (!a->Account() && !a->Card())
+            report(name + ": unknown account " + std::to_string(accountId) + " or card " +
+                   std::to_string(cardId) + "; its entries are paid from the first account");
         a->SetComment(e.GetAttrText("Comment"));
         a->SetFromDate(e.GetAttrInt("FromDate", 0));
         a->SetToDate(e.GetAttrInt("ToDate", 0));

@@ -148,8 +148,10 @@ public:
     // each gain a reference; unknown ones leave it without. Label IDs resolve
     // against labels, the book's list. The old book-wide option dispYYYYMMDD
     // is handed on to every template read and then cleared.
+    // What had to be repaired is described in repairs when given.
     bool ReadFrom(const TXMLItem& parent, TORZA_Accounts& accounts, TORZA_CreditCards& cards,
-                  TORZA_Labels& labels, bool& dispYYYYMMDD);
+                  TORZA_Labels& labels, bool& dispYYYYMMDD,
+                  std::vector<std::string>* repairs = nullptr);
 
 private:
     TORZA_Labels* m_bookLabels;

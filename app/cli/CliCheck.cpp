@@ -145,6 +145,8 @@ int RunCheck(CliSession& session, const Args& args)
     Findings findings;
     if (book.Changed())
         findings.Report("settings", "the settings were converted or repaired on reading");
+    for (const std::string& repair : book.ReadRepairs())
+        findings.Report("settings", repair);
     for (int i = 0; i < book.CreditCards().Count(); ++i) {
         const TORZA_CreditCard& card = book.CreditCards()[i];
         const std::string which = "card " + std::to_string(card.CardId());

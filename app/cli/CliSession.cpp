@@ -1,6 +1,7 @@
 #include "app/cli/CliSession.h"
 
 #include "credit/CardSettlements.h"
+#include "schedule/AutoFillEngine.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@ CliSession::CliSession(std::optional<double> today)
         m_clock = std::make_unique<FixedClock>(*today);
     else
         m_clock = std::make_unique<SystemClock>();
+    RegisterSchedule(m_extensions);
 }
 
 bool CliSession::OpenBook(std::string_view folderArg, bool mayCreate)
@@ -46,6 +48,7 @@ bool CliSession::OpenBook(std::string_view folderArg, bool mayCreate)
 
     BookServices services{&m_files, &m_prompts, m_clock.get(), nullptr};
     services.cards = &TheCardRules();
+    services.extensions = &m_extensions;
     m_book = std::make_unique<TORZA_Book>(folder.parent_path(), folder.filename().string(),
                                           m_currencies, &m_clipboard, services);
     switch (m_book->Open()) {

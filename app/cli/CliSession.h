@@ -4,6 +4,7 @@
 // book's name).
 
 #include "app/cli/CliPrompts.h"
+#include "core/OrzaBook/BookExtensions.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "platform/Clock.h"
@@ -45,6 +46,7 @@ private:
     CliPrompts m_prompts;
     std::unique_ptr<Clock> m_clock;
     TORZA_Currencies m_currencies;
+    BookExtensions m_extensions;
     OwnedItems m_clipboard;
     std::unique_ptr<TORZA_Book> m_book;
 };
@@ -61,5 +63,7 @@ int RunCheck(CliSession& session, const Args& args);
 int RunResave(CliSession& session, const Args& args);
 int RunAdd(CliSession& session, const Args& args);
 int RunCards(CliSession& session, const Args& args);
+int RunHolidays(CliSession& session, const Args& args);
+int RunOldCalendar(CliSession& session, const Args& args);
 
 } // namespace orza::cli

@@ -31,6 +31,9 @@ constexpr const char* kUsage =
     "                           add one entry and save\n"
     "  cards BOOK               the cards with their unsettled and revolving balances\n"
     "                           at the end of the month of today\n"
+    "  holidays [--book BOOK] YEAR\n"
+    "                           the holidays and substitute holidays of the year\n"
+    "  oldcal FROM [TO]         old-calendar month, leap flag, day and rokuyo of dates\n"
     "  backup BOOK DIR          write an archive of the book into DIR, print its name\n"
     "  verify ARCHIVE           list an archive's header and files; exit 1 when damaged\n"
     "  restore ARCHIVE DATADIR [--yes]\n"
@@ -61,6 +64,7 @@ constexpr CommandEntry kCommands[] = {
     {"backup", orza::cli::RunBackup},   {"verify", orza::cli::RunVerify},
     {"restore", orza::cli::RunRestore}, {"books", orza::cli::RunBooks},
     {"export", orza::cli::RunExport},   {"cards", orza::cli::RunCards},
+    {"holidays", orza::cli::RunHolidays}, {"oldcal", orza::cli::RunOldCalendar},
 };
 
 } // namespace

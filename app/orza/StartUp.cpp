@@ -13,6 +13,7 @@
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/QtTrash.h"
 #include "resource/SampleBook.h"
+#include "schedule/AutoFillEngine.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -88,11 +89,16 @@ int RunBookSelection(Prompts& prompts, QPointer<QWidget>& mainWindow)
     // the books get a viewer of their own for their help buttons.
     HelpViewer help;
 
+    // Every book knows the holidays and writes its automatic entries.
+    BookExtensions extensions;
+    RegisterSchedule(extensions);
+
     TFrmSelectBook* selection = nullptr;
     SelectBookSetup setup;
     setup.folders = &folders;
     setup.services = BookServices{&files, &prompts, &clock, &trash};
     setup.services.cards = &TheCardRules();
+    setup.services.extensions = &extensions;
     setup.settings = &settings;
     setup.help = &help;
     setup.sampleArchive = [] { return resource::SampleBook(); };

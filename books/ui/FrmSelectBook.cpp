@@ -371,6 +371,8 @@ bool TFrmSelectBook::OpenBook(int index)
     m_books->SetLastBookIndex(index);
     m_books->SaveEntries(true);
     book->SetTrackChanges(true);
+    // A holiday list kept under an older law is brought up to date once.
+    book->UpdateHolidayRules();
 
     BookWindow* window = nullptr;
     if (m_setup.windowFactory) {

@@ -33,6 +33,8 @@ TORZA_Book::TORZA_Book(const std::filesystem::path& dataFolder, std::string book
 {
     if (m_services.clock)
         m_today = m_services.clock->Today();
+    if (m_services.extensions)
+        m_calendar = m_services.extensions->MakeCalendar();
 }
 
 TORZA_Book::~TORZA_Book()
@@ -106,6 +108,30 @@ std::string TORZA_Book::ScramblePassword() const
 }
 
 // ---- owned sections --------------------------------------------------------
+
+std::string TORZA_Book::HolidayListText() const
+{
+    return m_calendar ? m_calendar->Text() : m_holidayListText;
+}
+
+void TORZA_Book::SetHolidayListText(std::string text)
+{
+    if (m_calendar) {
+        std::vector<std::string> dropped;
+        m_calendar->ReadText(text, dropped);
+        m_readRepairs.insert(m_readRepairs.end(), dropped.begin(), dropped.end());
+    }
+    m_holidayListText = std::move(text);
+}
+
+bool TORZA_Book::UpdateHolidayRules()
+{
+    if (!m_calendar || m_readOnly || !m_calendar->UpdateRules(m_services.prompts))
+        return false;
+    MarkChanged(nullptr);
+    m_changed = true;
+    return true;
+}
 
 void TORZA_Book::SetSizeRec(std::unique_ptr<TXMLItem> element)
 {

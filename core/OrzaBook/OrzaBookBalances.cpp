@@ -9,6 +9,8 @@
 #include "core/OrzaBalances.h"
 #include "core/OrzaReceiptGroups.h"
 
+#include <cmath>
+
 namespace orza {
 
 bool TORZA_Book::RecalcMonth(TYearMonth ym)
@@ -66,8 +68,10 @@ TORZA_Month* TORZA_Book::PrepareMonth(TYearMonth ym, bool create)
             break;
         due.push_back(at.Previous());
     }
+    // A due month is made when it has no object yet: skipping it would let
+    // the month prepared after it mark its entries as written.
     for (auto it = due.rbegin(); it != due.rend(); ++it)
-        PrepareOneMonth(*it, false, it != due.rbegin());
+        PrepareOneMonth(*it, true, it != due.rbegin());
     return PrepareOneMonth(ym, create, !due.empty());
 }
 
@@ -81,7 +85,7 @@ TORZA_Month* TORZA_Book::PrepareOneMonth(TYearMonth ym, bool create, bool recalc
     if (month->BalancesStale())
         RecalcMonth(ym);
     GenerateSettlements(*month);
-    GenerateAutoFills(*month);
+    RunGenerators(*month);
     return month;
 }
 
@@ -228,12 +232,32 @@ TYearMonth TORZA_Book::PeriodOf(double day) const
 
 bool TORZA_Book::IsBusinessDay(double day) const
 {
-    return WeekdayIsBusinessDay(day);
+    return DayOffFlags(day) == 0;
 }
 
-bool TORZA_Book::HasDueGenerations(TYearMonth ym) const
+unsigned TORZA_Book::DayOffFlags(double day) const
 {
-    return m_services.cards && m_services.cards->HasDueSettlements(*this, ym);
+    if (m_calendar)
+        return m_calendar->DayOffFlags(day);
+    if (WeekdayIsBusinessDay(day))
+        return 0;
+    // Day 0, 1899-12-30, was a Saturday.
+    const long long whole = static_cast<long long>(std::floor(day));
+    const bool saturday = ((whole % 7) + 7) % 7 == 0;
+    return (saturday ? 0x02u : 0x01u) | 0x10u;
+}
+
+bool TORZA_Book::HasDueGenerations(TYearMonth ym)
+{
+    if (m_services.cards && m_services.cards->HasDueSettlements(*this, ym))
+        return true;
+    if (m_services.extensions) {
+        for (const auto& generator : m_services.extensions->Generators()) {
+            if (generator->HasDue(*this, ym))
+                return true;
+        }
+    }
+    return false;
 }
 
 void TORZA_Book::GenerateSettlements(TORZA_Month& month)
@@ -242,6 +266,12 @@ void TORZA_Book::GenerateSettlements(TORZA_Month& month)
         m_services.cards->GenerateSettlements(*this, month);
 }
 
-void TORZA_Book::GenerateAutoFills(TORZA_Month&) {}
+void TORZA_Book::RunGenerators(TORZA_Month& month)
+{
+    if (!m_services.extensions)
+        return;
+    for (const auto& generator : m_services.extensions->Generators())
+        generator->Generate(*this, month);
+}
 
 } // namespace orza

@@ -128,7 +128,7 @@ bool TORZA_Book::ReadSettings(TXMLItem& settings)
     if (cardsRepaired)
         m_changed = true;
     m_autoFills.ReadFrom(settings, m_accounts, m_creditCards, m_labels,
-                         m_options.AutoFillDispYYYYMMDD);
+                         m_options.AutoFillDispYYYYMMDD, &m_readRepairs);
     m_creditUses.ReadFrom(settings);
     m_autoFillModifications.ReadFrom(settings);
 
@@ -145,7 +145,7 @@ bool TORZA_Book::ReadSettings(TXMLItem& settings)
     if (const TXMLItem* removed = settings.FindChild("RemovedShops"))
         m_removedShops = SplitLines(removed->GetAttrText("Content"));
     if (const TXMLItem* holidays = settings.FindChild("HolidayList"))
-        m_holidayListText = holidays->GetAttrText("Content");
+        SetHolidayListText(holidays->GetAttrText("Content"));
 
     m_importAccountMap.Clear();
     if (const TXMLItem* matching = settings.FindChild("ImportAccountMatchingInfo")) {
@@ -188,7 +188,7 @@ void TORZA_Book::BuildSettings(TXMLProject& document)
     m_autoFills.WriteTo(settings);
     m_creditUses.WriteTo(settings);
     settings.AddChild("CommonMemo").SetAttrText("Content", m_commonMemo);
-    settings.AddChild("HolidayList").SetAttrText("Content", m_holidayListText);
+    settings.AddChild("HolidayList").SetAttrText("Content", HolidayListText());
 
     TXMLItem& matching = settings.AddChild("ImportAccountMatchingInfo");
     for (int i = 0; i < m_importAccountMap.Count(); ++i) {
