@@ -1,8 +1,10 @@
 // orza-cli: the book model without windows, for scripts, benchmarks and checks.
 
 #include "app/cli/CliBackup.h"
+#include "app/cli/CliImport.h"
 #include "app/cli/CliExport.h"
 #include "app/cli/CliOutput.h"
+#include "app/cli/CliReport.h"
 #include "app/cli/CliSession.h"
 
 #include <cstdio>
@@ -34,6 +36,8 @@ constexpr const char* kUsage =
     "  holidays [--book BOOK] YEAR\n"
     "                           the holidays and substitute holidays of the year\n"
     "  oldcal FROM [TO]         old-calendar month, leap flag, day and rokuyo of dates\n"
+    "  import BOOK FILE [--format NAME|auto] [--account ID | --card ID] [--dry-run]\n"
+    "                           read a statement; add its new records and save\n"
     "  backup BOOK DIR          write an archive of the book into DIR, print its name\n"
     "  verify ARCHIVE           list an archive's header and files; exit 1 when damaged\n"
     "  restore ARCHIVE DATADIR [--yes]\n"
@@ -44,6 +48,12 @@ constexpr const char* kUsage =
     "                           the month as CSV (Shift-JIS, CR LF)\n"
     "  export BOOK --format ledger [--from yyyymm] [--to yyyymm] [--output FILE]\n"
     "                           the book as a journal for ledger and hledger (UTF-8)\n"
+    "  report BOOK --mode daily|weekly|monthly|yearly --from yyyy/mm/dd --columns N\n"
+    "      [--currency CODE] [--level N]\n"
+    "                           income, expense and budget per shown row and column\n"
+    "  search BOOK [--text WORDS] [--account ID | --card ID] [--from yyyy/mm/dd]\n"
+    "      [--to yyyy/mm/dd] [--label ID] [--class ID]\n"
+    "                           the entries found, then the totals per currency\n"
     "\n"
     "Options:\n"
     "  --today yyyy/mm/dd  the date the book takes as today\n"
@@ -64,6 +74,8 @@ constexpr CommandEntry kCommands[] = {
     {"backup", orza::cli::RunBackup},   {"verify", orza::cli::RunVerify},
     {"restore", orza::cli::RunRestore}, {"books", orza::cli::RunBooks},
     {"export", orza::cli::RunExport},   {"cards", orza::cli::RunCards},
+    {"import", orza::cli::RunImport},
+    {"report", orza::cli::RunReport},   {"search", orza::cli::RunSearch},
     {"holidays", orza::cli::RunHolidays}, {"oldcal", orza::cli::RunOldCalendar},
 };
 
