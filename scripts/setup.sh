@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
+# With --test also the tools only the tests run (hledger reads the exported
+# journal, poppler-utils looks into the printed PDF).
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,9 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk
 )
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(hledger poppler-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

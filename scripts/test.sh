@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs every test through ctest.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" --test
 build="$here/build/test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DORZA_SANITIZE=ON -DORZA_TESTS=ON -DORZA_BENCH=ON -DORZA_WERROR=ON

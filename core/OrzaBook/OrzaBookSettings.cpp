@@ -4,6 +4,7 @@
 
 #include "core/OrzaBook/OrzaBook.h"
 
+#include "core/OptionRanges.h"
 #include "core/OrzaCurrency.h"
 #include "core/OrzaXml.h"
 #include "platform/Prompts.h"
@@ -97,6 +98,8 @@ bool TORZA_Book::ReadSettings(TXMLItem& settings)
     }
 
     m_options.Read(settings);
+    for (const std::string& note : ClampBookOptions(m_options))
+        m_readRepairs.push_back("option " + note);
 
     if (m_settingsVersion <= kLastSingleCurrencyVersion) {
         m_defaultCurrency = CurrencyFromOldMark(m_options.CurrencyMark, *m_currencies, m_defaultCurrency);

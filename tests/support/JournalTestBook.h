@@ -74,7 +74,7 @@ struct JournalTestBook {
         TORZA_Item& settlement = Add(3, 27, "Visa;1", "カード引き落とし", 0, 5000 * yen, -1, bank);
         settlement.SetSettleCard(card);
         settlement.SetSettlementId(1);
-        TORZA_Item& repayment = Add(3, 27, "Visa;1", "リボ自動返済", 0, 10500 * yen, -1, bank);
+        TORZA_Item& repayment = Add(3, 28, "Visa;1", "リボ自動返済", 0, 10500 * yen, -1, bank);
         repayment.SetSettleCard(card);
         repayment.SetSettlementId(kRevolvingSettlementId);
         repayment.SetRevolvingAutoPay(true);
@@ -84,6 +84,7 @@ struct JournalTestBook {
             TORZA_Month& m = *book.GetMonth({2024, month});
             book.Regroup(m);
             m.SetModified(true);
+            m.SetBalancesStale(true);
         }
         book.RecalcMonth({2024, 2});
         book.RecalcMonth({2024, 3});
