@@ -10,9 +10,9 @@ namespace orza {
 
 namespace {
 
-// Farther than any run of holidays; keeps a calendar that never answers
-// "business day" from stalling the search.
-constexpr int kMaxShiftDays = 31;
+// A year of days off means the calendar never answers "business day" (a
+// holiday rule without a date condition): the day then stays unmoved.
+constexpr int kMaxShiftDays = 366;
 // Periods are about a month long, so the right month is one or two steps
 // from the calendar month; the bound only guards against odd options.
 constexpr int kMaxMonthSteps = 24;
@@ -29,8 +29,10 @@ double PeriodStart(const TORZA_BookOptions& options, TYearMonth yearMonth,
     double day = MonthDayCount(yearMonth.year, yearMonth.month, closeDay);
     if (options.CloseShift != 0) {
         const double step = options.CloseShift == -1 ? -1.0 : 1.0;
-        for (int i = 0; i < kMaxShiftDays && !isBusinessDay(day); ++i)
-            day += step;
+        for (int i = 0; i < kMaxShiftDays; ++i) {
+            if (isBusinessDay(day + i * step))
+                return day + i * step;
+        }
     }
     return day;
 }

@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6charts6-dev libqt6opengl6-dev libqt6svg6-dev libgl-dev
   libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libnova-dev
   fonts-noto-cjk
 )
 if [[ "${1:-}" == "--test" ]]; then

@@ -5,6 +5,7 @@
 #include "schedule/AutoFillEngine.h"
 
 #include "ScheduleBook.h"
+#include "schedule/BinaryDayList.h"
 #include "core/UOrzaMonth.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,13 @@ TEST(BookCalendarTest, ANewBookKnowsTodaysHolidaysAndItsBusinessDays)
     book.Options().CloseDay = 21;
     book.Options().CloseShift = 1;
     EXPECT_EQ(book.AccountingPeriod({2026, 9}).first, MonthDayCount(2026, 9, 24));
+
+    // A holiday rule without any date condition makes every day a day off:
+    // the period start stays where the options put it.
+    std::vector<std::string> dropped;
+    book.Calendar()->ReadText("0,0,0,0,0,0,0,0,毎日", dropped);
+    EXPECT_EQ(book.AccountingPeriod({2026, 9}).first, MonthDayCount(2026, 9, 21));
+    book.Calendar()->ReadText(THolidayList().Text(), dropped);
 
     // The list goes with the book's settings.
     ASSERT_EQ(book.Save(false), Mr::Yes);
