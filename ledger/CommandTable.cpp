@@ -62,7 +62,7 @@ const std::vector<MainCommand> kCommands{
     {"N17", "tbShowFuture", "", "クレジット・自動記入の入金・支払い予定を表示(&L)", "Ctrl+L",
      M::Function, F::Future},
     {"mnNewCreditReimburse", "", "pmnCreditReimburse", "リボ払いの任意返済を記入...", "",
-     M::Function, F::Credit},
+     M::Function, F::CardMethods},
     {"mnAddNewTags", "", "", "この行に新しいタグを追加...", "", M::Function, F::Labels},
     {"mnEditTags", "", "", "この行のタグを編集...", "", M::Function, F::Labels},
 
@@ -93,13 +93,13 @@ const std::vector<MainCommand> kCommands{
     {"pmnCopyGridAsText", "", "pmnCopyGridAsText", "表をテキスト形式でコピー", "Ctrl+C",
      M::GridPopup, F::Export},
     {"pmnChangeCreditMethod", "", "pmnChangeCreditMethod", "引き落とし・決済方式の設定...", "",
-     M::GridPopup, F::Credit},
+     M::GridPopup, F::CardMethods},
     {"pmnJumpToCreditTransaction", "", "pmnJumpToCreditTransaction", "引き落とし記入の行へ移動",
      "", M::GridPopup, F::Credit},
     {"pmnShowCresitTransactionDetail", "", "pmnShowCresitTransactionDetail",
      "クレジットカード引き落しの明細を表示 ( [Ctrl] + D )", "Ctrl+D", M::GridPopup, F::Credit},
-    {"pmnDownPlusOne", "", "pmnDownPlusOne", "支払いを翌月に先送り", "", M::GridPopup, F::Credit},
-    {"pmnResetDown", "", "pmnResetDown", "先送りを元に戻す", "", M::GridPopup, F::Credit},
+    {"pmnDownPlusOne", "", "pmnDownPlusOne", "支払いを翌月に先送り", "", M::GridPopup, F::CardMethods},
+    {"pmnResetDown", "", "pmnResetDown", "先送りを元に戻す", "", M::GridPopup, F::CardMethods},
 
     // ---- the chart drop-down ----
     {"pmnChartMonthBreakdown", "", "", "今開いている月の支出内訳グラフ", "", M::ChartDrop,
@@ -165,6 +165,7 @@ bool FeatureBuilt(CommandFeature feature)
     case F::Transfer:
     case F::Labels:
     case F::InputAssist:
+    case F::CardMethods:
         return true;
     // The settings dialog is offered when the window is given one; see the
     // main window.

@@ -51,6 +51,7 @@ enum class CommandFeature {
     BalanceAdjust,
     Future,
     Credit,
+    CardMethods,   // payment method, postponement and revolving repayment of card rows
     Labels,
     Options,
     InputAssist,

@@ -15,6 +15,7 @@ std::vector<LedgerPopupItem> LedgerPopupItems(const TORZA_Book& book, const TORZ
     using C = LedgerPopupCommand;
     const bool rowEditing = FeatureBuilt(CommandFeature::RowEditing);
     const bool credit = FeatureBuilt(CommandFeature::Credit);
+    const bool cardMethods = FeatureBuilt(CommandFeature::CardMethods);
     const CreditKind kind = object->CreditRole();
 
     if (!creditOnly) {
@@ -27,14 +28,15 @@ std::vector<LedgerPopupItem> LedgerPopupItems(const TORZA_Book& book, const TORZ
     }
     const bool revolvingPayment = IsRevolvingPayment(kind);
     items.push_back({C::RevolvingPayment,
-                     revolvingPayment ? "リボ払いの返済金額を変更する..." : "リボ払いの任意返済を記入...", credit});
+                     revolvingPayment ? "リボ払いの返済金額を変更する..." : "リボ払いの任意返済を記入...",
+                     cardMethods});
     if (creditOnly && revolvingPayment)
         return items;
     if (IsCardPurchase(kind)) {
-        items.push_back({C::ChangeCardMethod, "クレジット支払方法の変更（一括、分割、リボ）...", credit});
-        items.push_back({C::PostponeWithdrawal, "このクレジット引き落としを先送りする", credit});
+        items.push_back({C::ChangeCardMethod, "クレジット支払方法の変更（一括、分割、リボ）...", cardMethods});
+        items.push_back({C::PostponeWithdrawal, "このクレジット引き落としを先送りする", cardMethods});
         items.push_back({C::ResetWithdrawalDate, "クレジット引き落とし日の変更を元に戻す",
-                         credit && withdrawal.dateMoved});
+                         cardMethods && withdrawal.dateMoved});
         if (kind == CreditKind::PendingPurchase)
             items.push_back({C::JumpToWithdrawal, "** ver2.22以前で記入された引き落し先は検索できません **", false});
         else if (!withdrawal.withdrawal || withdrawal.withdrawal->Date() == 0)

@@ -5,6 +5,8 @@
 #include "books/ui/FrmPassword.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/text/Sjis.h"
+#include "credit/ui/CardCommands.h"
+#include "credit/ui/CreditCardPage.h"
 #include "ledger/LedgerGridSource.h"
 #include "ledger/MoneyTransferEntry.h"
 #include "ledger/MonthView.h"
@@ -439,6 +441,12 @@ void TfrmMain::ConnectCommands()
     });
     Run("mnEditShopEntry", [this] { EditInputAssist(SupportListKind::Shops); });
     Run("mnEditCommentEntry", [this] { EditInputAssist(SupportListKind::Descriptions); });
+    Run("mnNewCreditReimburse", [this] {
+        if (m_book && m_view
+            && RunCardRowAction(this, *m_book, m_view->Rows().Entry(CursorRow()), CardRowAction::Repayment,
+                                m_services.prompts, m_services.help))
+            RefreshMonth();
+    });
     Run("mnUndo", [this] {
         if (m_view && OnLedgerPage())
             m_view->Undo();
@@ -595,6 +603,8 @@ void TfrmMain::InitBookView()
     QApplication::restoreOverrideCursor();
 
     m_classificationPage->SetBook(&book, *m_services.prompts);
+    InstallCardPage(m_pages->findChild<QWidget*>(QStringLiteral("tabCredit")), book, m_services.prompts,
+                    m_services.help, [this] { RefreshMonth(); });
     m_classificationChoice = -1;
     const TYearMonth opening = OpeningMonth(book);
     ShowMonth(opening.year, opening.month, true);
@@ -638,6 +648,11 @@ void TfrmMain::RefreshMonth()
         m_view->Clear();
     UpdateTitle();
     UpdateMonthButtons();
+    // The card page follows the shown month while it is in front.
+    if (CurrentPage() == MainPage::Cards) {
+        if (auto* cards = findChild<CreditCardPage*>())
+            cards->ShowMonth(m_book->CurrentMonth());
+    }
 }
 
 int TfrmMain::CursorRow() const
@@ -697,6 +712,19 @@ void TfrmMain::ConnectLedgerView()
         case LedgerPopupCommand::InsertRow:
             m_view->InsertRow(row);
             break;
+        case LedgerPopupCommand::ChangeCardMethod:
+        case LedgerPopupCommand::PostponeWithdrawal:
+        case LedgerPopupCommand::ResetWithdrawalDate:
+        case LedgerPopupCommand::RevolvingPayment: {
+            const CardRowAction action = command == LedgerPopupCommand::ChangeCardMethod     ? CardRowAction::ChangeMethod
+                                       : command == LedgerPopupCommand::PostponeWithdrawal   ? CardRowAction::Postpone
+                                       : command == LedgerPopupCommand::ResetWithdrawalDate ? CardRowAction::UndoPostpone
+                                                                                             : CardRowAction::Repayment;
+            if (RunCardRowAction(this, *m_book, m_view->Rows().Entry(row), action, m_services.prompts,
+                                 m_services.help))
+                RefreshMonth();
+            break;
+        }
         default:
             break;
         }
@@ -1046,6 +1074,10 @@ void TfrmMain::PageChanged()
         m_classificationPage->Dock();
     if (page == MainPage::Accounts && m_book)
         m_balanceCaption->setText(Q(BalanceCaption(*m_book)));
+    if (page == MainPage::Cards && m_book) {
+        if (auto* cards = findChild<CreditCardPage*>())
+            cards->ShowMonth(m_book->CurrentMonth());
+    }
     statusBar()->showMessage(Q(kPageStatusTip));
 }
 
