@@ -1,5 +1,7 @@
 #include "ledger/LedgerGridSource.h"
 
+#include "core/OrzaBook/OrzaBook.h"
+
 namespace orza {
 
 namespace {
@@ -11,7 +13,12 @@ std::uint32_t ToGrid(std::uint32_t bgr)
 
 } // namespace
 
-LedgerGridSource::LedgerGridSource(TORZA_Book& book) : m_rows(book), m_cells(book, m_rows) {}
+LedgerGridSource::LedgerGridSource(TORZA_Book& book) : m_rows(book), m_cells(book, m_rows)
+{
+    // Dates are coloured by the book's holidays: a listed or substitute
+    // holiday like a Sunday.
+    m_cells.SetHolidayTest([&book](double day) { return (book.DayOffFlags(day) & 0x0Cu) != 0; });
+}
 
 int LedgerGridSource::RefreshMonth(TORZA_Month* month, int cursorRow)
 {
