@@ -163,12 +163,10 @@ bool TORZA_CreditCards::ReadFrom(const TXMLItem& parent, TORZA_Accounts& account
             continue;
         TORZA_Account* account = accounts.FindById(e.GetAttrInt("AccountID", -1));
         // A damaged file may name no account: the card then settles from the
-        // first one, which the next save stores.
+        // first one and notes the repair for the check and the card page.
         const bool accountMissing = account == nullptr;
-        if (accountMissing) {
+        if (accountMissing)
             account = accounts.First();
-            bookChanged = true;
-        }
         if (account)
             account->AddRef();
 

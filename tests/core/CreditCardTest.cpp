@@ -109,6 +109,11 @@ TEST_F(CreditCardTest, SettlementAccountIsTheStoredOneOrTheFirstAndGainsAReferen
     EXPECT_EQ(accounts.FindById(3)->RefCount(), 1);
     EXPECT_EQ(accounts.FindById(0)->RefCount(), 2);
     EXPECT_FALSE(changed);
+    // The repair is noted for the check and the card page.
+    EXPECT_FALSE(cards[0].AccountRepaired());
+    EXPECT_TRUE(cards[1].AccountRepaired());
+    EXPECT_EQ(cards[1].MissingAccountId(), 42);
+    EXPECT_EQ(cards[2].MissingAccountId(), -1);
 }
 
 TEST_F(CreditCardTest, OptionalAttributesKeepTheDefaultsOfANewCard)
