@@ -142,7 +142,10 @@ std::vector<std::string> ReturnableBookNames(const TORZA_Books& books, const Fil
     if (books.DataPathText().empty())
         return names;
     for (const FolderEntry& entry : files.ListFolder(books.DataPathText())) {
-        if (entry.isFolder && IsValidBookName(entry.name) && books.IndexOf(entry.name) < 0)
+        // Folders beginning with "." are a restore's staging left behind by
+        // an interruption, never a book of the user's.
+        if (entry.isFolder && IsValidBookName(entry.name) && entry.name.front() != '.' &&
+            books.IndexOf(entry.name) < 0)
             names.push_back(entry.name);
     }
     std::sort(names.begin(), names.end());
@@ -339,6 +342,40 @@ StartMonthRange AllowedStartMonths(const FileOps& files, const TORZA_Book& book)
     if (!range.latest.IsSet() || range.latest < range.earliest)
         range.latest = first;
     return range;
+}
+
+bool ApplyStartMonth(TORZA_Book& book, TYearMonth month, bool zeroOpening)
+{
+    if (!month.IsSet() || (month == book.RecordedStart() && !zeroOpening))
+        return false;
+    TYearMonth last = book.RecordedEnd();
+    if (!last.IsSet() || last < month)
+        last = month;
+    TYearMonth workingEnd = book.WorkingEnd();
+    if (!workingEnd.IsSet() || workingEnd < last)
+        workingEnd = last;
+    book.SetRecordedRange(month, last);
+    book.SetWorkingRange(month, workingEnd);
+    // Balances run through month objects: a month of the period without one
+    // would be skipped by the chain.
+    for (TYearMonth ym = month; ym <= workingEnd; ym = ym.Next())
+        book.GetMonth(ym, false, true);
+    TORZA_Month* first = book.GetMonth(month, true, true);
+    if (!first)
+        return false;
+    if (zeroOpening) {
+        std::vector<int> accounts;
+        for (const auto& [key, money] : first->InitialBalances()) {
+            if (key >= 0)
+                accounts.push_back(key);
+        }
+        for (int key : accounts)
+            first->InitialBalances().Get(key).Clear();
+    }
+    first->SetBalancesStale(true);
+    book.RecalcMonth(month);
+    book.MarkChanged();
+    return true;
 }
 
 // ---- start and exit ----

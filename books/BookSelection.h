@@ -121,6 +121,14 @@ struct StartMonthRange {
 };
 StartMonthRange AllowedStartMonths(const FileOps& files, const TORZA_Book& book);
 
+// Makes month the first month of the book's entered period; the last month
+// moves with it only when it would otherwise come before it, so the period
+// never collapses. Every month of the period gets its month object, the
+// book's balances follow, and with zeroOpening the accounts open the month
+// at zero. False (nothing done) when month already is the first month and
+// zeroOpening is off.
+bool ApplyStartMonth(TORZA_Book& book, TYearMonth month, bool zeroOpening);
+
 // ---- start and exit ----
 
 // Forgets the book opened last when its position is out of range or the

@@ -374,9 +374,7 @@ void TORZA_Books::OpenStored(TORZA_Book& book, bool announce)
         m_refused.insert(&book);
         book.SetReadOnly(true);
         if (announce)
-            Show("家計簿「" + book.BookName() +
-                     "」の設定ファイルを読み込めませんでした。\r"
-                     "この家計簿は読み取り専用になります。",
+            Show(UnreadableSettingsMessage(book.BookName()) + "\rこの家計簿は読み取り専用になります。",
                  MsgType::Error, Btn::OK);
         break;
     }

@@ -148,7 +148,7 @@ void TORZA_Accounts::WriteTo(TXMLItem& parent) const
 
 bool TORZA_Accounts::ReadFrom(const TXMLItem& parent, const TORZA_Currency* defaultCurrency)
 {
-    const TXMLItem* list = parent.FindChild("Accounts");
+    const TXMLItem* list = parent.FindSection("Accounts");
     if (!list)
         return false;
     m_items.clear();

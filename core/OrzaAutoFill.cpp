@@ -129,7 +129,7 @@ bool TORZA_AutoFills::ReadFrom(const TXMLItem& parent, TORZA_Accounts& accounts,
         if (repairs)
             repairs->push_back(text);
     };
-    const TXMLItem* list = parent.FindChild("AutoFills");
+    const TXMLItem* list = parent.FindSection("AutoFills");
     if (!list) {
         dispYYYYMMDD = false;
         return false;
@@ -215,7 +215,7 @@ bool TORZA_AutoFillModifyList::SetModification(int autoFillId, double date, Amou
 
 bool TORZA_AutoFillModifyList::ReadFrom(const TXMLItem& parent)
 {
-    const TXMLItem* list = parent.FindChild("AutoFillModifyList");
+    const TXMLItem* list = parent.FindSection("AutoFillModifyList");
     if (!list)
         return false;
     m_items.clear();

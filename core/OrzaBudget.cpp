@@ -83,7 +83,7 @@ void TORZA_Budgets::WriteTo(TXMLItem& parent) const
 
 void TORZA_Budgets::ReadFrom(const TXMLItem& parent)
 {
-    if (const TXMLItem* list = parent.FindChild("Budgets")) {
+    if (const TXMLItem* list = parent.FindSection("Budgets")) {
         m_items.clear();
         for (const TXMLItem& e : list->Children()) {
             auto budget = std::make_unique<TORZA_Budget>(0, 0, m_currencies);
@@ -91,7 +91,7 @@ void TORZA_Budgets::ReadFrom(const TXMLItem& parent)
             Insert(std::move(budget));
         }
     }
-    if (const TXMLItem* common = parent.FindChild("CommonBudget")) {
+    if (const TXMLItem* common = parent.FindSection("CommonBudget")) {
         m_common->Amounts().Clear();
         if (const TXMLItem* budget = common->FindChild("Budget")) {
             m_common->ReadFrom(*budget);

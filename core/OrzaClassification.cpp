@@ -549,11 +549,15 @@ void TORZA_Classifications::RebuildKeywordIndex(bool warn)
             if (key.empty())
                 continue;
             if (std::int32_t* indexed = m_keywordIndex.Find(key)) {
-                if (warn) {
+                // Every clash is named, one per line; a keyword written twice
+                // under one classification clashes with nothing.
+                if (warn && *indexed != item->m_id) {
                     const TORZA_Classification* other = FindById(*indexed);
-                    warning = "キーワード「" + keyword + "」が２つの費目「" + item->m_name +
-                              "」と「" + (other ? other->m_name : std::string()) +
-                              "」の両方に登録されていますので、どちらかを削除してください。";
+                    if (!warning.empty())
+                        warning += "\r";
+                    warning += "キーワード「" + keyword + "」が２つの費目「" + item->m_name +
+                               "」と「" + (other ? other->m_name : std::string()) +
+                               "」の両方に登録されていますので、どちらかを削除してください。";
                 }
                 *indexed = item->m_id;
             } else {

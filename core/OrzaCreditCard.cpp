@@ -152,7 +152,7 @@ void TORZA_CreditCards::WriteTo(TXMLItem& parent) const
 
 bool TORZA_CreditCards::ReadFrom(const TXMLItem& parent, TORZA_Accounts& accounts, bool& bookChanged)
 {
-    const TXMLItem* list = parent.FindChild("CreditCards");
+    const TXMLItem* list = parent.FindSection("CreditCards");
     if (!list)
         return false;
     m_items.clear();

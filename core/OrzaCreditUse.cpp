@@ -106,7 +106,7 @@ void TORZA_CreditUseList::WriteTo(TXMLItem& parent) const
 
 bool TORZA_CreditUseList::ReadFrom(const TXMLItem& parent)
 {
-    const TXMLItem* list = parent.FindChild("CreditPurchaseItems");
+    const TXMLItem* list = parent.FindSection("CreditPurchaseItems");
     if (!list)
         return false;
     m_items.clear();

@@ -281,7 +281,7 @@ void TORZA_Labels::WriteTo(TXMLItem& parent) const
 
 void TORZA_Labels::ReadFrom(const TXMLItem& parent)
 {
-    const TXMLItem* list = parent.FindChild("OrzaLabels");
+    const TXMLItem* list = parent.FindSection("OrzaLabels");
     if (!list) {
         CreateDefaults();
         return;

@@ -496,6 +496,13 @@ const TXMLItem* TXMLItem::FindChild(std::string_view name) const
     return nullptr;
 }
 
+const TXMLItem* TXMLItem::FindSection(std::string_view name) const
+{
+    if (const TXMLItem* direct = FindChild(name))
+        return direct;
+    return FindElement(name);
+}
+
 bool TXMLItem::IsNamed(std::string_view name) const
 {
     return xml_detail::SameName(m_name, name);

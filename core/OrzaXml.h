@@ -132,6 +132,9 @@ public:
     const TXMLItem* FindElement(std::string_view name) const;
     // First direct child of that name; its own subtree is not searched.
     const TXMLItem* FindChild(std::string_view name) const;
+    // A section of a book file: the direct child of that name, or else the
+    // first element of that name anywhere below (some writers nested them).
+    const TXMLItem* FindSection(std::string_view name) const;
     // Whether the element's name is that name, ignoring letter case.
     bool IsNamed(std::string_view name) const;
 
@@ -252,6 +255,9 @@ public:
     // unscramble to element lines (a wrong password or a damaged file): the
     // tree then holds only what stood around the scrambled section.
     bool BodyReadable() const { return m_bodyReadable; }
+    // False when the first top element of the last document read never
+    // closed: the file was cut short, or nested deeper than is read.
+    bool TopClosed() const { return m_topClosed; }
 
     // UTF-8. A password supplied before reading is used instead of asking.
     // One that is shorter than 3 characters once trimmed gives no key and
@@ -307,6 +313,7 @@ private:
     bool m_base64Values = true;
     bool m_encrypted = false;
     bool m_bodyReadable = true;
+    bool m_topClosed = false;
     bool m_keyValid = false;
     std::string m_password;
     std::array<std::uint8_t, 8> m_key{};

@@ -29,6 +29,8 @@ constexpr std::size_t kScrambleBytesPerLine = 40;
 // deep; without a cap a hostile deeply nested one would be written with
 // output quadratic in its depth. The reader skips leading blanks anyway.
 constexpr std::size_t kMaxIndentLevel = 64;
+// Far deeper than any book file or statement nests.
+constexpr std::size_t kMaxNesting = 1000;
 constexpr std::size_t npos = std::string_view::npos;
 
 // ---- one line -----------------------------------------------------------
@@ -407,9 +409,10 @@ void TXMLProject::Parse(const std::vector<std::string_view>& lines)
         TXMLItem* item;
         bool takesText; // no child completed since it was opened
     };
-    // The open elements, innermost last; built without recursion so that the
-    // nesting depth of a file is limited only by its size.
+    // The open elements, innermost last. Built without recursion; the depth
+    // is still bounded so that no code walking the tree has to fear it.
     std::vector<Open> stack{{&m_root, false}};
+    m_topClosed = false;
     auto appendDecoded = [this](std::string& to, std::string_view text) {
         if (m_base64Values)
             to.append(text);
@@ -451,16 +454,22 @@ void TXMLProject::Parse(const std::vector<std::string_view>& lines)
                 return; // a closing tag at the top ends the document
             stack.pop_back();
             stack.back().takesText = false;
-            if (stack.size() == 1)
+            if (stack.size() == 1) {
+                m_topClosed = true;
                 return; // only the first top-level element is read
+            }
             break;
         case LineKind::Empty:
         case LineKind::Complete:
             newChild(parsed);
-            if (stack.size() == 1)
+            if (stack.size() == 1) {
+                m_topClosed = true;
                 return;
+            }
             break;
         case LineKind::Open: {
+            if (stack.size() > kMaxNesting)
+                return; // read as far as it goes; the top stays unclosed
             TXMLItem& item = newChild(parsed);
             stack.push_back({&item, true});
             break;

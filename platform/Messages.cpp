@@ -13,4 +13,9 @@ void ShowNewerVersionRefusal(Prompts& prompts)
                             MsgType::Error, Btn::OK);
 }
 
+std::string UnreadableSettingsMessage(const std::string& bookName)
+{
+    return "家計簿「" + bookName + "」の設定ファイルを読み込めませんでした。";
+}
+
 } // namespace orza

@@ -171,7 +171,10 @@ TORZA_Book::OpenResult TORZA_Book::Open()
     } else {
         TXMLProject document(m_services.prompts);
         TXMLItem* settings = nullptr;
-        if (document.LoadFromFile(settingsPath, files))
+        // A file cut short, or a scrambled one read under the wrong password,
+        // would otherwise read as missing sections and get their defaults.
+        if (document.LoadFromFile(settingsPath, files) && document.TopClosed() &&
+            document.BodyReadable())
             settings = document.FindElement("OrzaMoneyBookSettings");
         if (!settings) {
             // Never let a later save replace a settings file we could not
@@ -289,6 +292,9 @@ void TORZA_Book::LoadMonth(TORZA_Month& month)
     }
     month.SetLoaded(true);
     month.SetNotesLoaded(true);
+    // A month without a file still carries the balances of the month before
+    // it to the month after it.
+    month.SetBalancesStale(true);
     Regroup(month);
 }
 
@@ -477,6 +483,14 @@ bool TORZA_Book::SaveFiles()
             continue;
         if (!month->Loaded())
             LoadMonth(*month);
+        // A month whose file could not be read takes no input, so with
+        // nothing in it there is nothing of the user's to save: its file
+        // simply stays. Only what reached it some other way is reported.
+        if (month->FileUnreadable() && month->Empty() && !month->HasNotes()) {
+            month->FileSaved();
+            month->SetSaveRequested(false);
+            continue;
+        }
         // The stored closing balances must be current.
         if (month->BalancesStale())
             RecalcMonth({month->Year(), month->Month()});

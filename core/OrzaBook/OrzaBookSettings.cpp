@@ -10,6 +10,7 @@
 #include "platform/Prompts.h"
 
 #include <string_view>
+#include <vector>
 
 namespace orza {
 
@@ -60,19 +61,41 @@ TYearMonth RangeEnd(const TXMLItem& settings, std::string_view year, std::string
 // and write it back as it was.
 std::unique_ptr<TXMLItem> TakeChild(TXMLItem& settings, std::string_view name)
 {
-    const TXMLItem* child = settings.FindChild(name);
-    return child ? settings.DetachChild(child) : nullptr;
+    const TXMLItem* child = settings.FindSection(name);
+    if (!child || !child->Parent())
+        return nullptr;
+    return child->Parent()->DetachChild(child);
 }
 
 void CopyElement(const TXMLItem& source, TXMLItem& parent)
 {
-    TXMLItem& copy = parent.AddChild(source.Name());
-    copy.SetBase64Text(source.Base64Text());
-    copy.SetValue(source.Value());
-    for (const XMLAttr& attr : source.Attrs())
-        copy.SetAttr(attr.name, attr.value);
-    for (const TXMLItem& child : source.Children())
-        CopyElement(child, copy);
+    auto copyOne = [](const TXMLItem& from, TXMLItem& to) -> TXMLItem& {
+        TXMLItem& copy = to.AddChild(from.Name());
+        copy.SetBase64Text(from.Base64Text());
+        copy.SetValue(from.Value());
+        for (const XMLAttr& attr : from.Attrs())
+            copy.SetAttr(attr.name, attr.value);
+        return copy;
+    };
+    // Pre-order with an explicit stack, like the rest of the XML layer: a
+    // kept section is the user's file and may nest as deep as the reader
+    // allows.
+    struct Pending {
+        const TXMLItem* source;
+        TXMLItem* copy;
+        int next;
+    };
+    std::vector<Pending> stack{{&source, &copyOne(source, parent), 0}};
+    while (!stack.empty()) {
+        Pending& top = stack.back();
+        if (top.next >= top.source->Children().Count()) {
+            stack.pop_back();
+            continue;
+        }
+        const TXMLItem& child = top.source->Children()[top.next++];
+        TXMLItem& copy = copyOne(child, *top.copy);
+        stack.push_back({&child, &copy, 0});
+    }
 }
 
 } // namespace
@@ -135,23 +158,23 @@ bool TORZA_Book::ReadSettings(TXMLItem& settings)
     m_creditUses.ReadFrom(settings);
     m_autoFillModifications.ReadFrom(settings);
 
-    if (const TXMLItem* memo = settings.FindChild("CommonMemo"))
+    if (const TXMLItem* memo = settings.FindSection("CommonMemo"))
         m_commonMemo = memo->GetAttrText("Content");
-    if (const TXMLItem* hints = settings.FindChild("DisabledHints"))
+    if (const TXMLItem* hints = settings.FindSection("DisabledHints"))
         m_disabledHints = SplitLines(hints->GetAttrText("Content"));
-    if (const TXMLItem* sources = settings.FindChild("iPhoneURL")) {
+    if (const TXMLItem* sources = settings.FindSection("iPhoneURL")) {
         m_cashFlowSource = sources->GetAttrText("CashFlow");
         m_comptaSource = sources->GetAttrText("iCompta");
     }
-    if (const TXMLItem* removed = settings.FindChild("RemovedComments"))
+    if (const TXMLItem* removed = settings.FindSection("RemovedComments"))
         m_removedComments = SplitLines(removed->GetAttrText("Content"));
-    if (const TXMLItem* removed = settings.FindChild("RemovedShops"))
+    if (const TXMLItem* removed = settings.FindSection("RemovedShops"))
         m_removedShops = SplitLines(removed->GetAttrText("Content"));
-    if (const TXMLItem* holidays = settings.FindChild("HolidayList"))
+    if (const TXMLItem* holidays = settings.FindSection("HolidayList"))
         SetHolidayListText(holidays->GetAttrText("Content"));
 
     m_importAccountMap.Clear();
-    if (const TXMLItem* matching = settings.FindChild("ImportAccountMatchingInfo")) {
+    if (const TXMLItem* matching = settings.FindSection("ImportAccountMatchingInfo")) {
         for (const TXMLItem& item : matching->Children()) {
             if (item.IsNamed("ImpAccItem"))
                 m_importAccountMap.SetValue(item.GetAttrText("Key"), item.GetAttrInt("Value", 0));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,23 @@ TEST_F(CliTest, AddMakesANewBookAndMonth)
     EXPECT_EQ(Run({"months", book}).out, "202512\t1\t0\n");
     EXPECT_EQ(Run({"entries", book, "202512"}).out,
               "2025/12/31\t店\t品\t0\t-3\t-1\t\t0\t\t0\t0\t\t3\n");
+}
+
+TEST_F(CliTest, BalancesCarryOverMonthsWithoutEntries)
+{
+    const std::string book = (m_temp / "空いた月").string();
+    ASSERT_EQ(Run({"add", book, "2025/03/10", "店", "品", "0", "300"}).exitCode, 0);
+    ASSERT_EQ(Run({"add", book, "2025/05/10", "店", "品", "0", "200"}).exitCode, 0);
+    ASSERT_EQ(Run({"add", book, "2025/09/10", "店", "品", "0", "100"}).exitCode, 0);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"202504", "0\tJPY\t0\t300\t-300\n"}, // one month without entries
+        {"202505", "0\tJPY\t0\t500\t-500\n"},
+        {"202507", "0\tJPY\t0\t500\t-500\n"}, // three of them
+        {"202508", "0\tJPY\t0\t500\t-500\n"},
+        {"202509", "0\tJPY\t0\t600\t-600\n"},
+    };
+    for (const auto& [month, out] : expected)
+        EXPECT_EQ(Run({"balances", book, month}).out, out) << month;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/FakeTrash.h"
 #include "support/MemorySettingsStore.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestBook.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,7 @@ TEST_F(BookSelectionTest, NewBookNamesNeverLeaveTheDataFolder)
 {
     Register({"家計簿"});
     fs::create_directories(Data() / "昔の家計簿");
+    fs::create_directories(Data() / ".restore-家計簿"); // left by an interrupted restore
     WriteFileBytes(Data() / "ただのファイル", "x");
 
     struct Case {
@@ -382,6 +384,63 @@ TEST_F(BookSelectionTest, StartMonthRangeReachesBackToTheEarliestMonthFile)
     EXPECT_EQ(range.Clamp({2009, 1}), (TYearMonth{2009, 5}));
     EXPECT_EQ(range.Clamp({2013, 1}), (TYearMonth{2012, 9}));
     EXPECT_EQ(range.Clamp({2011, 2}), (TYearMonth{2011, 2}));
+}
+
+TEST(StartMonthTest, FirstMonthMovesAndThePeriodNeverCollapses)
+{
+    struct Case {
+        TYearMonth chosen;
+        bool zero;
+        bool applied;
+        TYearMonth first;
+        TYearMonth last;
+    };
+    const Case cases[] = {
+        {{2024, 2}, false, false, {2024, 2}, {2024, 3}}, // already the first month
+        {{2024, 2}, true, true, {2024, 2}, {2024, 3}},   // the same month, opening at zero
+        {{2023, 11}, false, true, {2023, 11}, {2024, 3}},
+        {{2024, 3}, false, true, {2024, 3}, {2024, 3}},
+        {{2024, 6}, false, true, {2024, 6}, {2024, 6}}, // after the last: the last follows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.chosen.year) + "/" + std::to_string(c.chosen.month));
+        test::TestBook t(MonthDayCount(2024, 3, 15));
+        t.AddEntry(MonthDayCount(2024, 2, 10), "", "電気代", 5000 * kAmountScale);
+        t.AddEntry(MonthDayCount(2024, 3, 2), "", "朝食", 500 * kAmountScale);
+        t.book->SetRecordedRange({2024, 2}, {2024, 3});
+        t.book->SetChanged(false);
+
+        EXPECT_EQ(ApplyStartMonth(*t.book, c.chosen, c.zero), c.applied);
+        EXPECT_EQ(t.book->Changed(), c.applied);
+        EXPECT_EQ(t.book->RecordedStart(), c.first);
+        EXPECT_EQ(t.book->RecordedEnd(), c.last);
+        for (TYearMonth ym = c.first; ym <= c.last; ym = ym.Next())
+            EXPECT_NE(t.book->Months().Find(ym.year, ym.month), nullptr);
+    }
+}
+
+TEST(StartMonthTest, AnEarlierStartBringsItsMonthsIntoTheBalances)
+{
+    test::TestBook t(MonthDayCount(2024, 3, 15));
+    t.AddEntry(MonthDayCount(2023, 11, 5), "", "灯油", 300 * kAmountScale);
+    t.AddEntry(MonthDayCount(2024, 2, 10), "", "電気代", 5000 * kAmountScale);
+    t.AddEntry(MonthDayCount(2024, 3, 2), "", "朝食", 500 * kAmountScale);
+    ASSERT_EQ(t.book->Save(false), Mr::Yes);
+    // Opened again with the period starting in February: November's file is
+    // still in the folder, outside the period.
+    t.book->SetRecordedRange({2024, 2}, {2024, 3});
+    t.book->MarkChanged();
+    ASSERT_EQ(t.book->Save(false), Mr::Yes);
+    t.Reopen();
+    ASSERT_EQ(t.book->RecordedStart(), (TYearMonth{2024, 2}));
+    EXPECT_EQ(t.book->GetMonth({2024, 3})->FinalBalances().Find(0)->Expense(392), 5500 * kAmountScale);
+
+    ASSERT_TRUE(ApplyStartMonth(*t.book, {2023, 11}, false));
+    EXPECT_EQ(t.book->GetMonth({2024, 3})->FinalBalances().Find(0)->Expense(392), 5800 * kAmountScale);
+    ASSERT_EQ(t.book->Save(false), Mr::Yes);
+    t.Reopen();
+    EXPECT_EQ(t.book->RecordedStart(), (TYearMonth{2023, 11}));
+    EXPECT_EQ(t.book->GetMonth({2024, 3})->FinalBalances().Find(0)->Expense(392), 5800 * kAmountScale);
 }
 
 } // namespace

@@ -310,7 +310,92 @@ TEST_F(BookSettingsTest, OldTextFormatIsRefusedAndOtherTextFilesAreLeftAlone)
 namespace orza {
 namespace {
 
-TEST_F(BookSettingsTest, DamagedMonthIsLeftAloneWhileTheRestIsSaved)
+TEST_F(BookSettingsTest, NestedSectionsAreReadAndACutShortFileIsRefused)
+{
+    {
+        auto book = MakeBook();
+        ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+        book->SetTrackChanges(true);
+        book->Accounts().AddNew("銀行", book->DefaultCurrency());
+        book->Labels().AddNew(50, "旅行");
+        book->SetCommonMemo("共通");
+        book->DisabledHints().push_back("main_bookview_01");
+        TXMLProject transfers;
+        TXMLItem& list = transfers.Root().AddChild("MoneyTransferList");
+        list.SetAttrInt("LastID", 4);
+        book->SetMoneyTransferList(transfers.Root().Children().Remove(&list));
+        book->MarkChanged();
+        ASSERT_EQ(book->Save(false), Mr::Yes);
+    }
+    const std::string saved = ReadFileBytes(BookFolder() / "Preferences.oza");
+    const std::size_t bodyStart = saved.find("\r\n", saved.find("<OrzaMoneyBookSettings")) + 2;
+    const std::size_t bodyEnd = saved.rfind("</OrzaMoneyBookSettings>");
+
+    // Every section one level further down, as other writers have stored them.
+    const std::string nested = saved.substr(0, bodyStart) + "<Old>\r\n" +
+                               saved.substr(bodyStart, bodyEnd - bodyStart) + "</Old>\r\n" +
+                               saved.substr(bodyEnd);
+    WriteFileBytes(BookFolder() / "Preferences.oza", nested);
+    {
+        auto book = MakeBook();
+        ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+        EXPECT_EQ(book->Accounts().Count(), 2);
+        EXPECT_NE(book->Labels().FindByName("旅行"), nullptr);
+        EXPECT_EQ(book->CommonMemo(), "共通");
+        EXPECT_EQ(book->DisabledHints(), std::vector<std::string>{"main_bookview_01"});
+        ASSERT_NE(book->MoneyTransferList(), nullptr);
+        EXPECT_EQ(book->MoneyTransferList()->GetAttrInt("LastID", 0), 4);
+    }
+
+    // Cut short before the top element closes: nothing of it is trusted.
+    const std::string cut = saved.substr(0, bodyEnd);
+    WriteFileBytes(BookFolder() / "Preferences.oza", cut);
+    auto book = MakeBook();
+    EXPECT_EQ(book->Open(), TORZA_Book::OpenResult::Unreadable);
+    EXPECT_TRUE(book->ReadOnly());
+    book->SetTrackChanges(true);
+    book->MarkChanged();
+    EXPECT_EQ(book->Save(false), Mr::Yes);
+    EXPECT_EQ(ReadFileBytes(BookFolder() / "Preferences.oza"), cut);
+}
+
+TEST_F(BookSettingsTest, BalancesCarryOverMonthsWithoutEntries)
+{
+    auto book = MakeBook();
+    ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+    book->SetTrackChanges(true);
+    for (const auto& [month, expense] : {std::pair{3, 300}, {5, 200}, {9, 100}}) {
+        auto item = std::make_unique<TORZA_Item>(&m_currencies);
+        item->SetDate(MonthDayCount(2007, month, 10));
+        item->SetExpenseAmount(expense * kAmountScale);
+        item->SetAccount(book->Accounts().First());
+        book->Insert(nullptr, std::move(item));
+    }
+    ASSERT_EQ(book->Save(false), Mr::Yes);
+
+    // Expenses from cash, month by month: a gap of one month, then of three.
+    const std::vector<std::pair<int, Amount>> expected = {
+        {3, 300}, {4, 300}, {5, 500}, {6, 500}, {7, 500}, {8, 500}, {9, 600}};
+    auto check = [&expected](TORZA_Book& b) {
+        for (const auto& [month, total] : expected) {
+            const TORZA_Month* m = b.GetMonth({2007, month});
+            ASSERT_NE(m, nullptr) << month;
+            const TORZA_IntlMoney* cash = m->FinalBalances().Find(0);
+            ASSERT_NE(cash, nullptr) << month;
+            EXPECT_EQ(cash->Expense(392), total * kAmountScale) << month;
+        }
+    };
+    check(*book);
+    auto reopened = MakeBook();
+    ASSERT_EQ(reopened->Open(), TORZA_Book::OpenResult::Opened);
+    check(*reopened);
+    // From the last month backwards, as the month view walks.
+    auto backwards = MakeBook();
+    ASSERT_EQ(backwards->Open(), TORZA_Book::OpenResult::Opened);
+    EXPECT_EQ(backwards->GetMonth({2007, 9})->FinalBalances().Find(0)->Expense(392), 600 * kAmountScale);
+}
+
+TEST_F(BookSettingsTest, DamagedMonthIsLeftAloneAndNeverBlocksTheSave)
 {
     WriteSettings("AppVersion=\"574\" FirstYear=\"2007\" FirstMonth=\"3\" LastYear=\"2007\" "
                   "LastMonth=\"4\"");
@@ -321,15 +406,35 @@ TEST_F(BookSettingsTest, DamagedMonthIsLeftAloneWhileTheRestIsSaved)
     book->SetTrackChanges(true);
     book->GetMonth({2007, 3})->SetDayNote(1, "三月");
     book->RequestSave({2007, 3});
-    book->GetMonth({2007, 4})->SetDayNote(1, "上書きしない");
+    TORZA_Month* april = book->GetMonth({2007, 4});
+    ASSERT_TRUE(april->FileUnreadable());
+    // What the program itself marks on the month (a recalculation, a save
+    // request) is nothing the user could have put there.
+    april->SetModified(true);
     book->RequestSave({2007, 4});
     m_prompts.clear();
 
+    EXPECT_EQ(book->Save(false), Mr::Yes);
+    EXPECT_FALSE(book->Changed());
+    EXPECT_TRUE(m_prompts.asked().empty());
+    EXPECT_EQ(ReadFileBytes(BookFolder() / "200704.oza"), damaged);
+    EXPECT_TRUE(std::filesystem::exists(BookFolder() / "200703.oza"));
+    book->MarkChanged();
+    EXPECT_EQ(book->Save(false), Mr::Yes) << "and not the next time either";
+
+    // It takes no note; an entry that reached it some other way is reported
+    // rather than dropped in silence.
+    april->SetDayNote(1, "上書きしない");
+    EXPECT_EQ(april->DayNote(1), "");
+    auto item = std::make_unique<TORZA_Item>(&m_currencies);
+    item->SetDate(MonthDayCount(2007, 4, 2));
+    item->SetAccount(book->Accounts().First());
+    april->Append(std::move(item));
+    april->SetModified(true);
+    book->MarkChanged();
     EXPECT_EQ(book->Save(false), Mr::Cancel);
-    EXPECT_TRUE(book->Changed());
     EXPECT_NE(book->LastSaveError().find("200704.oza"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(BookFolder() / "200704.oza"), damaged);
-    EXPECT_TRUE(std::filesystem::exists(BookFolder() / "200703.oza")) << "the rest is saved";
 }
 
 } // namespace

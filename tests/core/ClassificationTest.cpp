@@ -368,6 +368,30 @@ TEST_F(ClassificationTest, DuplicateKeywordsWarnAndTheLaterWins)
     EXPECT_EQ(m_table.Suggest("何でも"), nullptr);
 }
 
+TEST_F(ClassificationTest, EveryKeywordClashIsNamedAndARepeatIsNone)
+{
+    Node& bread = m_table.CreateAt("パン屋", 0, PlaceMode::LastChild, nullptr);
+    Node& shop = m_table.CreateAt("食料品", 1, PlaceMode::LastChild, nullptr);
+    Node& milk = m_table.CreateAt("牛乳", 2, PlaceMode::LastChild, nullptr);
+    bread.SetKeywords({"パン", "パン"});
+    shop.SetKeywords({"パン", "ミルク"});
+    milk.SetKeywords({"ミルク"});
+
+    m_table.RebuildKeywordIndex(true);
+    ASSERT_EQ(m_prompts.asked().size(), 1u);
+    EXPECT_EQ(m_prompts.asked().front().text,
+              "キーワード「パン」が２つの費目「食料品」と「パン屋」の両方に登録されていますので、"
+              "どちらかを削除してください。\r"
+              "キーワード「ミルク」が２つの費目「牛乳」と「食料品」の両方に登録されていますので、"
+              "どちらかを削除してください。");
+
+    m_prompts.clear();
+    shop.SetKeywords({});
+    milk.SetKeywords({});
+    m_table.RebuildKeywordIndex(true);
+    EXPECT_TRUE(m_prompts.asked().empty()) << "the same keyword twice under one classification";
+}
+
 TEST_F(ClassificationTest, DisabledParentHidesItsDescendants)
 {
     m_table.LoadDefaults();

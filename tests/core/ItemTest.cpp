@@ -235,9 +235,11 @@ TEST(ItemTest, ReadingRepairsReferencesAndDefaults)
     EXPECT_EQ(card->Account(), nullptr);
     EXPECT_EQ(card->Card(), book.cards.FindById(1));
 
-    // Unknown card, malformed date and numbers, attribute names in any case.
+    // Unknown card, malformed numbers, attribute names in any case; a date
+    // written as a decimal is still its day, a malformed one reads as 0.
     auto odd = Read(book, "<ITM dt=\"39083.0\" cd=\"4\" gi=\"x\" ud=\"\" er=\"abc\" />");
-    EXPECT_EQ(odd->Date(), 0);
+    EXPECT_EQ(odd->Date(), 39083);
+    EXPECT_EQ(Read(book, "<ITM DT=\"x39083\" />")->Date(), 0);
     EXPECT_EQ(odd->Card(), nullptr);
     EXPECT_EQ(odd->Account(), book.accounts.First());
     EXPECT_EQ(odd->GroupId(), 0);

@@ -146,21 +146,46 @@ TEST(XmlReadTest, MalformedLinesNeverBreakReading)
     EXPECT_EQ(doc->Root().Children().Count(), 0);
 }
 
-TEST(XmlReadTest, DeepNestingIsSafe)
+TEST(XmlReadTest, DeepNestingIsBoundedAndSafe)
 {
+    auto nested = [](int depth, bool closed) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < depth; ++i)
+            lines.push_back("<E>");
+        lines.push_back("<Leaf />");
+        for (int i = 0; closed && i < depth; ++i)
+            lines.push_back("</E>");
+        return lines;
+    };
+    auto depthOf = [](const TXMLProject& doc) {
+        int depth = 0;
+        for (const TXMLItem* e = doc.Top(); e; e = e->Children().Empty() ? nullptr : &e->Children()[0])
+            ++depth;
+        return depth;
+    };
+
+    // A thousand levels are read whole.
+    auto deepest = Read(nested(999, true));
+    EXPECT_TRUE(deepest->TopClosed());
+    EXPECT_NE(deepest->FindElement("leaf"), nullptr);
+
+    // Beyond them the reading stops and the document counts as cut short.
     constexpr int kDepth = 100000;
-    std::vector<std::string> lines;
-    lines.reserve(kDepth + 1);
-    for (int i = 0; i < kDepth; ++i)
-        lines.push_back("<E>");
-    lines.push_back("<Leaf />");
-    auto doc = Read(std::move(lines));
-    EXPECT_NE(doc->FindElement("leaf"), nullptr);
+    auto doc = Read(nested(kDepth, false));
+    EXPECT_FALSE(doc->TopClosed());
+    EXPECT_EQ(doc->FindElement("leaf"), nullptr);
+    EXPECT_EQ(depthOf(*doc), 1000);
     EXPECT_EQ(doc->FindElement("none"), nullptr);
-    EXPECT_EQ(doc->ToLines().size(), static_cast<std::size_t>(2 * kDepth + 2));
+    // The declaration, 999 opening and closing lines, the innermost as "<E />".
+    EXPECT_EQ(doc->ToLines().size(), static_cast<std::size_t>(2 * 1000));
     // Indentation stops growing, so the output stays linear in the depth.
-    EXPECT_LT(doc->ToBytes().size(), static_cast<std::size_t>(kDepth) * 300);
-    doc.reset(); // frees 100000 levels without recursion
+    EXPECT_LT(doc->ToBytes().size(), static_cast<std::size_t>(1000) * 300);
+    doc.reset(); // frees the levels without recursion
+
+    // A document that never closes its top element is cut short too.
+    EXPECT_FALSE(Read({"<A>", "<B />"})->TopClosed());
+    EXPECT_TRUE(Read({"<A>", "<B />", "</A>", "<Late>"})->TopClosed());
+    EXPECT_TRUE(Read({"<A />"})->TopClosed());
 }
 
 TEST(XmlReadTest, RepeatedAttributesReplaceInPlace)
