@@ -7,6 +7,7 @@
 #include "core/text/Sjis.h"
 #include "credit/ui/CardCommands.h"
 #include "credit/ui/CreditCardPage.h"
+#include "schedule/ui/HolidayPage.h"
 #include "ledger/LedgerGridSource.h"
 #include "ledger/MoneyTransferEntry.h"
 #include "ledger/MonthView.h"
@@ -605,6 +606,8 @@ void TfrmMain::InitBookView()
     m_classificationPage->SetBook(&book, *m_services.prompts);
     InstallCardPage(m_pages->findChild<QWidget*>(QStringLiteral("tabCredit")), book, m_services.prompts,
                     m_services.help, [this] { RefreshMonth(); });
+    InstallHolidayPage(m_pages->findChild<QWidget*>(QStringLiteral("tabHoliday")), book, m_services.prompts,
+                       [this] { RefreshMonth(); });
     m_classificationChoice = -1;
     const TYearMonth opening = OpeningMonth(book);
     ShowMonth(opening.year, opening.month, true);
