@@ -683,7 +683,7 @@ bool ParseHouseholdCsv(TORZA_ImportDoc& doc, const std::vector<std::string>& lin
 bool ParseTransferAppCsv(TORZA_ImportDoc& doc, const std::vector<std::string>& lines)
 {
     TORZA_General_Import table;
-    std::map<std::string, long long> balances;
+    std::map<std::string, Amount> balances;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = TrimmedFields(lines[i]);
         if (f.size() <= 9)
@@ -692,24 +692,25 @@ bool ParseTransferAppCsv(TORZA_ImportDoc& doc, const std::vector<std::string>& l
         const std::string path = f[2].empty() ? f[1] : f[1] + "/" + f[2];
         const std::string& from = f[5];
         const std::string& to = f[6];
-        const long long value = IntegerOr0(f[4]);
+        const Amount value = IntegerOr0(f[4]);
         if (from.empty() && !to.empty()) {
             table.AddRow(f[8], {}, f[9], f[4], "0", path, to, {}, lineNumber);
-            balances[to] += value;
+            balances[to] = SaturatingAdd(balances[to], value);
         } else if (!from.empty() && !to.empty() && from != to) {
             table.AddRow(f[8], {}, f[9], "0", f[4], path, from, {}, lineNumber);
-            balances[from] -= value;
-            balances[to] += value;
+            balances[from] = SaturatingSub(balances[from], value);
+            balances[to] = SaturatingAdd(balances[to], value);
             table.AddTransferCounterpart(to);
         } else if (!from.empty() && to.empty()) {
             table.AddRow(f[8], {}, f[9], "0", f[4], path, from, {}, lineNumber);
-            balances[from] -= value;
+            balances[from] = SaturatingSub(balances[from], value);
         } else {
-            long long& balance = balances[from];
-            const long long change = value - balance;
+            Amount& balance = balances[from];
+            // Saturating: a hostile file must not overflow the running sums.
+            const Amount change = SaturatingSub(value, balance);
             balance = value;
             table.AddRow(f[8], {}, f[9], change > 0 ? std::to_string(change) : "0",
-                         change < 0 ? std::to_string(-change) : "0", path, from, {}, lineNumber);
+                         change < 0 ? std::to_string(SaturatingNeg(change)) : "0", path, from, {}, lineNumber);
         }
     }
     return doc.ConvertTable(table);

@@ -285,6 +285,27 @@ TEST_F(StatementFormatsTest, HouseholdProgramLayouts)
     }
 }
 
+TEST_F(StatementFormatsTest, HugeAmountsAreDroppedWithTheirLineNumbers)
+{
+    // The running balances of the household app's layout saturate; the
+    // amounts beyond range are dropped, each named by its line.
+    const std::string big = "999999999999999999";
+    const std::string csv = ToSjis("購入日,項目名,内訳名,取扱,金額,引出口座,預入口座,レート換算金額,引落日,メモ\r\n"
+                                   "x,費,,," + big + ",,現金,0,2024/03/01,a\r\n"
+                                   "x,費,,," + big + ",,現金,0,2024/03/01,b\r\n"
+                                   "x,費,,,-" + big + ",現金,現金,0,2024/03/02,c\r\n"
+                                   "x,費,,,12,現金,,0,2024/03/03,d\r\n")
+                                .bytes();
+    bool loaded = false;
+    auto doc = m_book.ImportBytes("app.csv", csv, &loaded);
+    EXPECT_TRUE(loaded);
+    ASSERT_EQ(doc->Records().size(), 1u);
+    EXPECT_EQ(doc->Records()[0].item->ExpenseAmount(), Yen(12));
+    EXPECT_EQ(doc->Notes(), (std::vector<std::string>{"2行目の金額が大きすぎるため、読み込みませんでした。",
+                                                      "3行目の金額が大きすぎるため、読み込みませんでした。",
+                                                      "4行目の金額が大きすぎるため、読み込みませんでした。"}));
+}
+
 TEST_F(StatementFormatsTest, HouseholdCsvCreatesAccountsAndBooksTransfers)
 {
     auto doc = Load("household.csv", StatementFormat::HouseholdCsv);
