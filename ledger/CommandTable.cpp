@@ -166,11 +166,11 @@ bool FeatureBuilt(CommandFeature feature)
     case F::Labels:
     case F::InputAssist:
     case F::CardMethods:
+    case F::Import:
         return true;
     // The settings dialog is offered when the window is given one; see the
     // main window.
     case F::BackupOptions:
-    case F::Import:
     case F::Export:
     case F::Print:
     case F::StartMonth:

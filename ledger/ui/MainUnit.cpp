@@ -5,6 +5,7 @@
 #include "books/ui/FrmPassword.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/text/Sjis.h"
+#include "import/ui/ImportCommand.h"
 #include "credit/ui/CardCommands.h"
 #include "credit/ui/CreditCardPage.h"
 #include "schedule/ui/HolidayPage.h"
@@ -28,6 +29,8 @@
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/HtmlGrid.h"
+#include "platform/qt/QtHttp.h"
+#include "platform/qt/QtProcessRunner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +41,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QStandardPaths>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -468,6 +473,25 @@ void TfrmMain::ConnectCommands()
     Run("pmnResetGridColumnSize", [this] { ResetGridColumnSize(); });
     Run("pmnResetCommonMemoAreaSize", [this] { ResetCommonMemoAreaSize(); });
     Run("mnAutoBackupOption", [this] { AutoBackupOptions(); });
+    Run("mnImport", [this] {
+        if (!m_book || m_book->ReadOnly())
+            return;
+        // Alive for the whole command: the phone import waits on replies.
+        QtHttp http;
+        QtProcessRunner runner;
+        ImportServices services;
+        services.prompts = m_services.prompts;
+        services.help = m_services.help;
+        services.http = &http;
+        services.runner = &runner;
+        services.readers = &m_readers;
+        services.workFolder =
+            std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString())
+            / "temp";
+        services.tempFolder = std::filesystem::path(QDir::tempPath().toStdString());
+        if (RunImportCommand(this, *m_book, services))
+            RefreshMonth();
+    });
     Run("mnChangeDataFolder", [this] {
         m_changeDataFolderRequested = true;
         if (!close())
