@@ -21,9 +21,11 @@
 #include "ledger/ui/FrmEditSupportEntry.h"
 #include "ledger/ui/FrmJump.h"
 #include "ledger/ui/FrmMoveMoney.h"
+#include "ledger/ui/FrmOption.h"
 #include "ledger/ui/FrmProgress.h"
 #include "ledger/ui/LabelMenus.h"
 #include "ledger/ui/LedgerGridView.h"
+#include "ledger/ui/LedgerOutput.h"
 #include "ledger/ui/SizeMemory.h"
 #include "platform/Help.h"
 #include "platform/Prompts.h"
@@ -37,6 +39,7 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,6 +49,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
@@ -250,8 +254,7 @@ QWidget* TfrmMain::BuildLedgerPage()
     summaryLayout->addWidget(m_summary);
     m_summarySettings = new QLabel(QStringLiteral("<a href=\"settings\">[設定...]</a>"), summaryPanel);
     m_summarySettings->setObjectName(QStringLiteral("lblSSSettings"));
-    // Opens the options dialog, which the program does not have yet.
-    m_summarySettings->setEnabled(false);
+    connect(m_summarySettings, &QLabel::linkActivated, this, [this] { OpenOptions(true); });
     summaryLayout->addWidget(m_summarySettings, 0, Qt::AlignRight);
     leftLayout->addWidget(summaryPanel, 1);
 
@@ -317,6 +320,12 @@ bool TfrmMain::CommandAvailable(const MainCommand& command) const
         return !m_services.homePageUrl.empty();
     case CommandFeature::Help:
         return m_services.help != nullptr;
+    case CommandFeature::Print:
+    case CommandFeature::Options:
+        return true;
+    case CommandFeature::Export:
+        // The grid popup's copy is for the grids of other pages.
+        return std::string_view(command.id) == "menuCSVSave";
     default:
         return FeatureBuilt(command.feature);
     }
@@ -473,6 +482,18 @@ void TfrmMain::ConnectCommands()
     Run("pmnResetGridColumnSize", [this] { ResetGridColumnSize(); });
     Run("pmnResetCommonMemoAreaSize", [this] { ResetCommonMemoAreaSize(); });
     Run("mnAutoBackupOption", [this] { AutoBackupOptions(); });
+    Run("menuOption", [this] { OpenOptions(); });
+    Run("mnPrinterSetting", [this] { Output().PrinterSetup(); });
+    Run("mnPrint", [this] {
+        if (m_book && m_view && OnLedgerPage())
+            Output().Print(*m_book, m_book->CurrentMonth(), *m_view);
+    });
+    Run("menuCSVSave", [this] {
+        if (!m_book)
+            return;
+        if (const TORZA_Month* month = m_book->GetMonth(m_book->CurrentMonth()))
+            Output().SaveCsv(*m_book, *month);
+    });
     Run("mnImport", [this] {
         if (!m_book || m_book->ReadOnly())
             return;
@@ -1201,6 +1222,72 @@ void TfrmMain::MakeBackup()
     const BackupConfig settings =
         m_services.backupSettings ? *m_services.backupSettings : BackupConfig{};
     MakeBookBackup(*m_book, false, m_services.autoBackupFolder, settings, services);
+}
+
+LedgerOutput& TfrmMain::Output()
+{
+    if (!m_output)
+        m_output = std::make_unique<LedgerOutput>(*this, *m_services.prompts);
+    return *m_output;
+}
+
+void TfrmMain::OpenOptions(bool quickSummaryPage)
+{
+    if (!m_book)
+        return;
+    TORZA_Book& book = *m_book;
+    std::vector<std::string> codes;
+    for (int i = 0; i < book.Accounts().Count(); ++i) {
+        if (const TORZA_Currency* currency = book.Accounts()[i].AccountCurrency())
+            codes.push_back(currency->Code());
+    }
+    const TORZA_Currency* current = book.DefaultCurrency();
+    TfrmOption dialog(book.Options(), codes, current ? current->Code() : std::string(), m_services.help,
+                      this);
+    if (quickSummaryPage)
+        dialog.SelectPage(TfrmOption::Page::QuickSummary);
+    if (m_view) {
+        dialog.SetPreview(
+            [this](QPainter& painter, const QRectF& paper, int top, int left, int right, int bottom) {
+                Output().DrawPreview(painter, paper,
+                                     Output().Pages(*m_book, m_book->CurrentMonth(), *m_view, true),
+                                     top, left, right, bottom);
+            },
+            Output().PaperMm());
+    }
+    if (dialog.exec() != QDialog::Accepted || m_book != &book)
+        return;
+    const int oldFontSize = book.Options().FontSize;
+    book.Options() = dialog.Options();
+    if (const TORZA_Currency* chosen = book.Currencies().FindByCode(dialog.CurrencyCode()))
+        book.SetDefaultCurrency(chosen);
+    ApplyBookOptions(oldFontSize != book.Options().FontSize);
+    book.MarkChanged();
+}
+
+void TfrmMain::ApplyBookOptions(bool fontChanged)
+{
+    const TORZA_BookOptions& options = m_book->Options();
+    if (fontChanged && m_grid) {
+        QFont font = m_grid->font();
+        font.setPointSize(options.FontSize);
+        m_grid->setFont(font);
+        m_grid->SetRowHeight(QFontMetrics(font).height() + 3);
+        QFont memo = m_memo->font();
+        memo.setPointSize(std::max(1, options.FontSize - 1));
+        m_memo->setFont(memo);
+    }
+    m_leftPane->setVisible(options.ShowStat);
+    if (m_calendar)
+        m_calendar->setVisible(options.ShowCalInStat);
+    if (options.ShowStatus == 0) {
+        statusBar()->hide();
+    } else {
+        statusBar()->show();
+        statusBar()->showMessage(Q(kLedgerStatusTip));
+    }
+    SetCommandEnabled("pmnSaveActiveBook", !options.AutoSave);
+    RefreshMonth();
 }
 
 void TfrmMain::AutoBackupOptions()

@@ -40,6 +40,7 @@ class ClassificationPage;
 class LabelMenus;
 class TfrmCalc;
 class LedgerGridView;
+class LedgerOutput;
 class TORZA_Book;
 class TfrmProgress;
 enum class SupportListKind;
@@ -102,6 +103,9 @@ public:
     void JumpToDate();
     void ShowPage(MainPage page);
     MainPage CurrentPage() const;
+    // "オプションの設定", on its quick summary page from the summary pane's
+    // link; "更新" writes the options back and applies them at once.
+    void OpenOptions(bool quickSummaryPage = false);
 
     // ---- BookWindow ----
     QWidget* Widget() override { return this; }
@@ -169,6 +173,9 @@ private:
     std::vector<int> StoredLedgerWidths() const;
 
     // ---- commands ----
+    LedgerOutput& Output();
+    // Puts the book's options into effect after the options dialog.
+    void ApplyBookOptions(bool fontChanged);
     void SaveBook();
     void MakeBackup();
     void AutoBackupOptions();
@@ -210,6 +217,7 @@ private:
     QSplitter* m_memoSplitter = nullptr;
     HtmlGrid* m_grid = nullptr;
     std::unique_ptr<LedgerGridView> m_view;
+    std::unique_ptr<LedgerOutput> m_output;
     std::unique_ptr<LabelMenus> m_labelMenus;
     ClassificationPage* m_classificationPage = nullptr;
     QPointer<TfrmCalc> m_calculator;
