@@ -220,14 +220,15 @@ std::vector<int> BranchesToCollapse(const TreeShape& shape, int expanded)
     return collapse;
 }
 
-ChooserRect PlaceChooser(const ChooserRect& cell, int width, int height, int screenWidth,
-                         int screenHeight)
+ChooserRect PlaceChooser(const ChooserRect& cell, int width, int height, const ChooserRect& screen)
 {
+    const int right = screen.left + screen.width;
+    const int bottom = screen.top + screen.height;
     ChooserRect placed{cell.left + cell.width, 0, width, height};
-    if (placed.left + width > screenWidth - 20)
+    if (placed.left + width > right - 20)
         placed.left = cell.left - width - 10;
     placed.top = cell.top + cell.height / 2 - height / 2;
-    placed.top = std::max(0, std::min(placed.top, screenHeight - height - 20));
+    placed.top = std::max(screen.top, std::min(placed.top, bottom - height - 20));
     return placed;
 }
 

@@ -76,8 +76,9 @@ struct ChooserRect {
     int width = 0;
     int height = 0;
 };
-ChooserRect PlaceChooser(const ChooserRect& cell, int width, int height, int screenWidth,
-                         int screenHeight);
+// screen is the monitor the cell is on, in the same global coordinates as
+// the cell (a monitor need not start at 0, 0).
+ChooserRect PlaceChooser(const ChooserRect& cell, int width, int height, const ChooserRect& screen);
 
 // Writes the tree's order into the book's list: the classification of the
 // k-th node, depth first, goes to position k. Classifications the tree does

@@ -277,7 +277,8 @@ std::string MoneyTransferEntry::Check(const TransferValues& values)
     } else if (values.source == values.destination) {
         error = kTransferSameAccountError;
         help = kHelpMoveMoney;
-    } else if (ParseAmountText(values.amountText) <= 0) {
+    } else if (PayingAmount(values) <= 0) {
+        // Checked as it will be written: 0.3 yen rounds to nothing.
         error = kTransferAmountError;
     }
     if (!error.empty())
@@ -303,10 +304,8 @@ std::string MoneyTransferEntry::TemplateName(const TransferValues& values) const
          + ModeSuffix(values.mode);
 }
 
-TORZA_Item* MoneyTransferEntry::Write(const TransferValues& values)
+Amount MoneyTransferEntry::PayingAmount(const TransferValues& values) const
 {
-    // An amount is kept in the paying account's currency units, as typed
-    // amounts in the ledger are: 100.5 in a yen account is 101 yen.
     const TORZA_Currency* currency = nullptr;
     if (values.source < 0) {
         if (const TORZA_CreditCard* card = m_book.CreditCards().FindById(-values.source))
@@ -314,7 +313,12 @@ TORZA_Item* MoneyTransferEntry::Write(const TransferValues& values)
     } else if (const TORZA_Account* account = m_book.Accounts().FindById(values.source)) {
         currency = account->AccountCurrency();
     }
-    const Amount amount = RoundEntryAmount(currency, ParseAmountText(values.amountText));
+    return RoundEntryAmount(currency, ParseAmountText(values.amountText));
+}
+
+TORZA_Item* MoneyTransferEntry::Write(const TransferValues& values)
+{
+    const Amount amount = PayingAmount(values);
     TORZA_CreditCard* destinationCard =
         values.destination < 0 ? m_book.CreditCards().FindById(-values.destination) : nullptr;
 
@@ -366,6 +370,8 @@ TORZA_Item* MoneyTransferEntry::Write(const TransferValues& values)
             last = written;
     }
 
+    if (!last)
+        ShowError(kTransferNotWrittenError, kHelpMoveMoney);
     if (last) {
         const TYearMonth ym = YearMonthOfDay(last->Date());
         if (m_book.RecordedStart().IsSet() && ym < m_book.RecordedStart())

@@ -25,6 +25,7 @@ inline constexpr const char* kTransferClassificationError =
     "口座移動の費目には[収支計算に使用されない]費目を指定してください";
 inline constexpr const char* kTransferSameAccountError = "移動元と移動先の口座が同じです。";
 inline constexpr const char* kTransferAmountError = "入力した金額が正しくありません";
+inline constexpr const char* kTransferNotWrittenError = "口座移動を記入できませんでした。";
 inline constexpr int kHelpMoveMoney = 310;
 
 // An item of the source or destination list: an account, or a card shown as
@@ -114,11 +115,14 @@ public:
     // "現金→★カード <口座移動（出）> 10000 口座移動".
     std::string TemplateName(const TransferValues& values) const;
     // Remembers the template and writes the entries as one undo step; the
-    // rows are refilled. Answers the last entry written (null when nothing
-    // could be written). Call after Check.
+    // rows are refilled. Answers the last entry written; null, after telling
+    // the user, when nothing could be written. Call after Check.
     TORZA_Item* Write(const TransferValues& values);
 
 private:
+    // The amount as it will be written: in the paying account's currency
+    // units, as typed amounts in the ledger are (100.5 yen is 101 yen).
+    Amount PayingAmount(const TransferValues& values) const;
     std::vector<TransferChoice> AccountChoices() const;
     std::vector<TransferChoice> CardChoices() const;
     std::string PaymentName(int key, bool markCard) const;

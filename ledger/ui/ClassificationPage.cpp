@@ -579,7 +579,7 @@ void ClassificationPage::ShowChooser(const QRect& cellOnScreen, int currentId,
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     ChooserRect placed = PlaceChooser({cellOnScreen.left(), cellOnScreen.top(), cellOnScreen.width(),
                                        cellOnScreen.height()},
-                                      width, height, area.width(), area.height());
+                                      width, height, {area.left(), area.top(), area.width(), area.height()});
     m_tree->resize(width, height);
     m_tree->move(placed.left, placed.top);
     m_tree->show();

@@ -336,7 +336,9 @@ void TfrmMoveMoney::Confirm()
     if (!m_logic.Check(values).empty())
         return;
     m_written = m_logic.Write(values);
-    accept();
+    // Nothing written was told; the dialog stays for another try.
+    if (m_written)
+        accept();
 }
 
 bool TfrmMoveMoney::eventFilter(QObject* watched, QEvent* event)

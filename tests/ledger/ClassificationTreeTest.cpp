@@ -97,15 +97,24 @@ TEST(ClassificationChooserTest, PlacementBesideTheCell)
         ChooserRect cell;
         int left;
         int top;
+        ChooserRect screen = {0, 0, 1024, 768};
     };
     const Case cases[] = {
         {{100, 300, 80, 20}, 180, 170},  // right of the cell, centred
         {{900, 300, 80, 20}, 690, 170},  // 980 + 200 > 1024 - 20: to the left
         {{100, 10, 80, 20}, 180, 0},     // never above the screen
         {{100, 740, 80, 20}, 180, 468},  // 768 - 280 - 20 at the bottom
+        // A second monitor right of the first and lower down.
+        {{1124, 500, 80, 20}, 1204, 370, {1024, 200, 1280, 1024}},
+        {{2200, 500, 80, 20}, 1990, 370, {1024, 200, 1280, 1024}}, // near its right edge
+        {{1124, 210, 80, 20}, 1204, 200, {1024, 200, 1280, 1024}}, // never above its top
+        {{1124, 1200, 80, 20}, 1204, 924, {1024, 200, 1280, 1024}}, // 1224 - 280 - 20
+        // A monitor left of the first.
+        {{-900, 300, 80, 20}, -820, 170, {-1280, 0, 1280, 768}},
+        {{-150, 300, 80, 20}, -360, 170, {-1280, 0, 1280, 768}},
     };
     for (const Case& c : cases) {
-        ChooserRect placed = PlaceChooser(c.cell, 200, 280, 1024, 768);
+        ChooserRect placed = PlaceChooser(c.cell, 200, 280, c.screen);
         EXPECT_EQ(placed.left, c.left) << c.cell.left << "," << c.cell.top;
         EXPECT_EQ(placed.top, c.top) << c.cell.left << "," << c.cell.top;
     }

@@ -194,7 +194,9 @@ TEST_F(MoneyTransferEntryTest, OkRefusesBadValuesWithTheirMessages)
              v.sourceClassificationId = m_food->Id();
          },
          "", 0, 0},
-        {"a fraction", [](auto& v) { v.amountText = "0.5"; }, "", 0, 0},
+        {"a fraction that rounds to a yen", [](auto& v) { v.amountText = "0.6"; }, "", 0, 0},
+        {"a fraction that rounds to nothing", [](auto& v) { v.amountText = "0.3"; },
+         "入力した金額が正しくありません", Btn::OK, 0},
     };
     auto entry = Entry();
     for (const Case& c : cases) {
@@ -267,6 +269,19 @@ TEST_F(MoneyTransferEntryTest, AFractionOfAYenIsRoundedAwayLikeATypedAmount)
     EXPECT_EQ((*month)[1]->ExpenseAmount(), RoundEntryAmount(m_bank->AccountCurrency(), 1005 * kAmountScale / 10));
     EXPECT_EQ((*month)[1]->ExpenseAmount() % kAmountScale, 0);
     EXPECT_EQ((*month)[2]->IncomeAmount(), (*month)[1]->ExpenseAmount());
+}
+
+TEST_F(MoneyTransferEntryTest, NothingWrittenIsToldAndAnsweredAsNothing)
+{
+    Add(D(3, 1));
+    Show(3);
+    auto entry = Entry(0);
+    TransferValues values = CashToBank();
+    values.date = 0; // no day any month could hold
+    prompts.clear();
+    EXPECT_EQ(entry->Write(values), nullptr);
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"口座移動を記入できませんでした。"});
+    EXPECT_EQ(m_rows->Month()->Count(), 1);
 }
 
 TEST_F(MoneyTransferEntryTest, RepaymentsWriteOneEntryOnThePayingAccount)
