@@ -221,6 +221,12 @@ TEST(BookCalendarTest, ANewBookKnowsTodaysHolidaysAndItsBusinessDays)
     EXPECT_EQ(book.AccountingPeriod({2026, 9}).first, MonthDayCount(2026, 9, 21));
     book.Calendar()->ReadText(THolidayList().Text(), dropped);
 
+    // A damaged stored list keeps what it can and says what it left out.
+    book.SetHolidayListText("壊れた行\r\n0,0,x,1,0,0,0,0,だめ\r\n0,0,1,1,0,0,0,0,元旦");
+    EXPECT_EQ(dynamic_cast<THolidayList*>(book.Calendar())->Count(), 1);
+    EXPECT_EQ(book.ReadRepairs().size(), 2u);
+    book.SetHolidayListText(THolidayList().Text());
+
     // The list goes with the book's settings.
     ASSERT_EQ(book.Save(false), Mr::Yes);
     data.Reopen();
