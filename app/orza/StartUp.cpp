@@ -1,8 +1,12 @@
 #include "app/orza/StartUp.h"
 
+#include "books/ui/FrmChangeDataFolder.h"
+#include "books/ui/FrmInst.h"
 #include "books/ui/FrmSelectBook.h"
 #include "credit/CardSettlements.h"
 #include "ledger/ui/MainUnit.h"
+#include "online/Notices.h"
+#include "online/ui/NoticeView.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/FixedFolders.h"
@@ -11,13 +15,20 @@
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/HelpViewer.h"
+#include "platform/qt/QtHttp.h"
 #include "platform/qt/QtTrash.h"
+#include "reminder/ReminderPrefs.h"
+#include "reminder/ReminderProgram.h"
+#include "reminder/ui/FrmReminderSettings.h"
+#include "reminder/ui/LaunchDetached.h"
+#include "reminder/ui/ReminderModes.h"
 #include "resource/SampleBook.h"
 #include "schedule/AutoFillEngine.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QString>
+#include <QTextBrowser>
 #include <QWidget>
 
 #include <cstdio>
@@ -70,14 +81,8 @@ void BringToFront(QWidget* window)
     window->activateWindow();
 }
 
-void ShowModeNotAvailable(Prompts& prompts)
-{
-    prompts.MessageDialog(std::string(kModeNotAvailableMessage), MsgType::Information, Btn::OK,
-                          0, 0);
-}
-
 // The normal start: the book selection window owns the run and ends it.
-int RunBookSelection(Prompts& prompts, QPointer<QWidget>& mainWindow)
+int RunBookSelection(Prompts& prompts, Instance& instance, QPointer<QWidget>& mainWindow)
 {
     LocalFileOps files;
     SystemClock clock;
@@ -88,6 +93,14 @@ int RunBookSelection(Prompts& prompts, QPointer<QWidget>& mainWindow)
     // The help of the message dialogs lives with the prompts; the windows of
     // the books get a viewer of their own for their help buttons.
     HelpViewer help;
+    // The tray program lives beside this program; each book opening moves
+    // the reminder on and looks for notices.
+    ReminderProgram reminder(files, &instance, folders.SpecialFolder(FolderKind::ProgramFolder),
+                             folders.SpecialFolder(FolderKind::Autostart), TrayProgramLauncher());
+    const std::string reminderFolder = ReminderFolder(paths, files);
+    QtHttp http;
+    auto updateChecks = std::make_unique<UpdateChecks>(http, files, &settings,
+                                                       ProgramBuildFromVersion(ORZA_VERSION_TEXT));
 
     // Every book knows the holidays and writes its automatic entries.
     BookExtensions extensions;
@@ -133,6 +146,31 @@ int RunBookSelection(Prompts& prompts, QPointer<QWidget>& mainWindow)
         return result;
     };
 
+    setup.firstShown = [&reminder] { reminder.Start(); };
+    setup.bookOpened = [&](TORZA_Book&, BookWindow& opened) {
+        NoteBookOpened(reminder, files, reminderFolder, clock);
+        auto* main = dynamic_cast<TfrmMain*>(&opened);
+        if (!main)
+            return;
+        QPointer<TfrmMain> guard(main);
+        updateChecks->StartFor(
+            selection->Books(),
+            NoticeWindow{main, main->findChild<QTextBrowser*>(QStringLiteral("HTMLStaticText1")),
+                         [guard] {
+                             if (guard)
+                                 guard->ShowPage(MainPage::Notice);
+                         }});
+    };
+    setup.dialogs.changeDataFolder = [&](QWidget* parent) {
+        TfrmChangeDataFolder dialog(selection->Books(), files, prompts, &help, paths, parent);
+        dialog.exec();
+    };
+    setup.dialogs.reminderSettings = [&](QWidget* parent) {
+        TFrmReminderSettings dialog(
+            ReminderServices{&files, &clock, &prompts, &help, &reminder, reminderFolder}, parent);
+        dialog.exec();
+    };
+
     auto window = std::make_unique<TFrmSelectBook>(std::move(setup));
     selection = window.get();
     int exitCode = 0;
@@ -152,6 +190,8 @@ int RunBookSelection(Prompts& prompts, QPointer<QWidget>& mainWindow)
         Trace("running");
     }
     mainWindow = nullptr;
+    // Checks still waiting write into the registry: they go first.
+    updateChecks.reset();
     window.reset();
     help.CloseAll();
     return exitCode;
@@ -170,15 +210,26 @@ int RunMode(StartMode mode, Instance& instance, Prompts& prompts)
     int exitCode = 0;
     switch (mode) {
     case StartMode::Normal:
-        exitCode = RunBookSelection(prompts, mainWindow);
+        exitCode = RunBookSelection(prompts, instance, mainWindow);
         break;
     case StartMode::Install:
-    case StartMode::Uninstall:
-    case StartMode::SetupReminder:
-    case StartMode::Reminder:
         Trace("running");
-        ShowModeNotAvailable(prompts);
+        exitCode = RunInstallMode(instance, prompts);
         break;
+    case StartMode::Uninstall:
+        Trace("running");
+        RunUninstallMode(instance, prompts);
+        break;
+    case StartMode::SetupReminder:
+    case StartMode::Reminder: {
+        Trace("running");
+        HelpViewer help;
+        exitCode = RunReminderWindow(mode == StartMode::Reminder ? ReminderWindowKind::Reminder
+                                                                 : ReminderWindowKind::Settings,
+                                     instance, prompts, &help);
+        help.CloseAll();
+        break;
+    }
     }
     instance.SetRequestHandler({});
     return exitCode;

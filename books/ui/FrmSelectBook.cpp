@@ -314,6 +314,8 @@ void TFrmSelectBook::showEvent(QShowEvent* event)
 
 void TFrmSelectBook::StartupWork()
 {
+    if (m_setup.firstShown)
+        m_setup.firstShown();
     // Until the normal exit writes it back, the list file says that this
     // run has not ended normally.
     const bool endedNormally = m_books->NormalClosure();
@@ -395,6 +397,8 @@ bool TFrmSelectBook::OpenBook(int index)
         widget->raise();
         widget->activateWindow();
     }
+    if (m_setup.bookOpened)
+        m_setup.bookOpened(*book, *window);
     if (book->IsSample() && !m_setup.dialogs.sampleMessage(window->Widget()))
         ShowSelection();
     return true;
@@ -527,9 +531,16 @@ bool TFrmSelectBook::CreateNewBook()
     std::unique_ptr<TORZA_Book> book = m_books->CreateBook(typed);
     const EarlierData earlier = DetectEarlierData(files, book->Folder());
     const bool hasSettings = files.FileExists(book->Folder() / kSettingsFileName);
-    if (book->Open() == TORZA_Book::OpenResult::TooNew) {
+    const TORZA_Book::OpenResult opened = book->Open();
+    if (opened == TORZA_Book::OpenResult::TooNew) {
         if (Prompts* prompts = PromptsOrNull())
             ShowNewerVersionRefusal(*prompts);
+        return false;
+    }
+    if (opened == TORZA_Book::OpenResult::Unreadable) {
+        // Taking the folder over would give an empty book, and a password
+        // in the damaged file would be lost with it.
+        Show(UnreadableSettingsMessage(typed), MsgType::Error, Btn::OK);
         return false;
     }
     ApplyEarlierData(*book, earlier);
@@ -690,6 +701,8 @@ void TFrmSelectBook::ChangeDataFolder()
         return;
     }
     m_setup.dialogs.changeDataFolder(this);
+    // The books may live elsewhere now, or be other books.
+    FillList();
 }
 
 void TFrmSelectBook::OpenAutoBackupFolder()

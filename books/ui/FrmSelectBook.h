@@ -84,6 +84,10 @@ struct SelectBookSetup {
     std::function<void(BookWindow& window)> refreshTitle;
     // The sample book's archive; empty: no sample is installed.
     std::function<std::string_view()> sampleArchive;
+    // Called once when the window is first shown, and after every book
+    // opening with the opened book's window; each may be left empty.
+    std::function<void()> firstShown;
+    std::function<void(TORZA_Book& book, BookWindow& window)> bookOpened;
     SelectBookDialogs dialogs;
 };
 
