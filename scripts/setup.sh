@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6charts6-dev libqt6opengl6-dev libqt6svg6-dev libgl-dev
+  qt6-translations-l10n
   libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libnova-dev
   fonts-noto-cjk
