@@ -167,21 +167,21 @@ bool FeatureBuilt(CommandFeature feature)
     case F::InputAssist:
     case F::CardMethods:
     case F::Import:
+    case F::StartMonth:
+    case F::Search:
+    case F::Charts:
+    case F::Print:
+    case F::Options:
+    case F::Calendar:
+    case F::DayMemo:
+    case F::BalanceAdjust:
+    case F::Future:
         return true;
     // The settings dialog is offered when the window is given one; see the
     // main window.
     case F::BackupOptions:
     case F::Export:
-    case F::Print:
-    case F::StartMonth:
-    case F::Calendar:
-    case F::Search:
-    case F::DayMemo:
-    case F::Charts:
-    case F::BalanceAdjust:
-    case F::Future:
     case F::Credit:
-    case F::Options:
     case F::Reminder:
         return false;
     }

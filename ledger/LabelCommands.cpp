@@ -67,7 +67,8 @@ std::vector<TORZA_Label*> LabelsByName(const TORZA_Book& book)
 
 TORZA_Item* LabelCommands::LiveEntry(const TORZA_Item* entry) const
 {
-    TORZA_Month* month = m_book.MonthHolding(entry);
+    // The entry may have gone since the window took it: only its address is used.
+    TORZA_Month* month = m_book.MonthHoldingPointer(entry);
     return month ? (*month)[month->IndexOf(entry)] : nullptr;
 }
 

@@ -417,7 +417,10 @@ CommitResult LedgerEditor::Commit(int row, int column, std::string_view typed, c
     // What is saved is CP932; fitting here makes the cell show what a reload
     // will give back.
     ctx.text = FitToCp932(typed);
-    if (column == kColShop || column == kColContent)
+    // Text handed back as the editor showed it is the stored text, even when
+    // that holds "&lt;" literally: only what was typed or chosen is unescaped.
+    if ((column == kColShop || column == kColContent) &&
+        ctx.text != LedgerCells(m_book, m_rows).EditText(row, column))
         ctx.text = BlankControls(Unescape(std::move(ctx.text)));
     m_rows.SetPendingBlankAfter(nullptr);
 

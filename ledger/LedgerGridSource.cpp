@@ -2,6 +2,8 @@
 
 #include "core/OrzaBook/OrzaBook.h"
 
+#include "core/UOrzaMonth.h"
+
 namespace orza {
 
 namespace {
@@ -56,8 +58,10 @@ void LedgerGridSource::SetCurrentCell(int row, int column)
 
 bool LedgerGridSource::Editable(int row, int column) const
 {
+    const TORZA_Month* month = m_rows.Month();
     return m_editingEnabled && m_rows.Object(row) && column <= m_lastEditableColumn &&
-           column != kColClassification && column != kColBalance;
+           column != kColClassification && column != kColBalance &&
+           !(month && month->FileUnreadable());
 }
 
 GridCell LedgerGridSource::Cell(int row, int column) const

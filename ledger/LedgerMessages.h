@@ -13,4 +13,10 @@ int LedgerAsk(Prompts* prompts, const std::string& text, int buttons, int helpCo
 // An OK message, with a help button when there is a help context.
 void LedgerTell(Prompts* prompts, const std::string& text, MsgType type, int helpContext);
 
+// A month whose file could not be read is shown empty and takes no input:
+// what was typed there could never be saved.
+inline constexpr const char* kUnreadableMonthMessage =
+    "この月のデータファイルを読み込めなかったため、この月には記入できません。\r"
+    "ファイルは上書きされずにそのまま残されています。";
+
 } // namespace orza

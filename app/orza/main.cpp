@@ -2,6 +2,7 @@
 #include "books/StartMode.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/InstanceQt.h"
+#include "platform/qt/JapaneseLocale.h"
 #include "platform/qt/QtPrompts.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     // options it knows out of argv.
     const orza::StartMode mode = orza::StartModeFromArgv(argc, argv);
     QApplication app(argc, argv);
+    orza::UseJapaneseLocale(app);
 
     orza::QtInstance instance;
     orza::QtPrompts prompts;

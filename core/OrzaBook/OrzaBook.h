@@ -344,6 +344,9 @@ public:
     std::vector<TORZA_Item*> PlanLines(int installmentId);
     // The month object that holds a live entry; null when none does.
     TORZA_Month* MonthHolding(const TORZA_Item* entry);
+    // The same for a pointer that may no longer point to an entry (one kept
+    // by a window while the book changed): compared, never read.
+    TORZA_Month* MonthHoldingPointer(const TORZA_Item* entry);
 
     TORZA_Items* Clipboard() const { return m_clipboard; }
 

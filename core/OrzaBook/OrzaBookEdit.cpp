@@ -48,6 +48,13 @@ TORZA_Month* TORZA_Book::MonthHolding(const TORZA_Item* entry)
             return month;
     }
     // An entry whose date was changed in place still sits in its old month.
+    return MonthHoldingPointer(entry);
+}
+
+TORZA_Month* TORZA_Book::MonthHoldingPointer(const TORZA_Item* entry)
+{
+    if (!entry)
+        return nullptr;
     for (const auto& month : m_months) {
         if (month->Loaded() && month->IndexOf(entry) >= 0)
             return month.get();

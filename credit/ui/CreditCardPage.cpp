@@ -62,12 +62,19 @@ CreditCardPage::CreditCardPage(QWidget* parent, TORZA_Book& book, Prompts* promp
     m_down = button("btnCardDown", QStringLiteral("↓"));
     m_recalc = button("btnRecalcRevo", QStringLiteral("リボ払いの再計算"));
     QPushButton* helpButton = button("btnCardHelp", QStringLiteral("ヘルプ"));
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_new, m_edit, m_delete, m_up, m_down, m_recalc, helpButton})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    // Two rows of buttons, so the page never makes the main window wider
+    // than a small screen.
+    auto* cardButtons = new QHBoxLayout;
+    for (QPushButton* b : {m_new, m_edit, m_delete})
+        cardButtons->addWidget(b);
+    cardButtons->addStretch();
+    auto* orderButtons = new QHBoxLayout;
+    for (QPushButton* b : {m_up, m_down, m_recalc, helpButton})
+        orderButtons->addWidget(b);
+    orderButtons->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
+    layout->addLayout(cardButtons);
+    layout->addLayout(orderButtons);
     layout->addWidget(m_caption);
     layout->addWidget(m_grid, 1);
 

@@ -280,6 +280,22 @@ bool ClassificationTreeWidget::ChooserKey(QKeyEvent* event)
     return true;
 }
 
+bool ClassificationTreeWidget::event(QEvent* event)
+{
+    // The Edit menu gives Delete and Insert to the ledger's rows window-wide;
+    // on the classification page they belong to the tree.
+    if (event->type() == QEvent::ShortcutOverride && !m_chooser && onPageKey &&
+        state() != QAbstractItemView::EditingState) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QTreeWidget::event(event);
+}
+
 void ClassificationTreeWidget::keyPressEvent(QKeyEvent* event)
 {
     if (m_chooser) {

@@ -77,9 +77,12 @@ QMenu* LabelMenus::LabelPopup(std::string_view labelName)
     }
     qDeleteAll(m_labelPopup->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     m_labelPopup->clear();
-    // Searching the book is not in the program yet.
     QAction* search = m_labelPopup->addAction(QStringLiteral("このタグで家計簿を検索"));
-    search->setEnabled(false);
+    search->setEnabled(static_cast<bool>(OnSearchLabel));
+    connect(search, &QAction::triggered, this, [this] {
+        if (OnSearchLabel)
+            OnSearchLabel(m_popupLabelId);
+    });
     QAction* remove = m_labelPopup->addAction(QStringLiteral("このタグを削除"));
     connect(remove, &QAction::triggered, this, &LabelMenus::RemovePopupLabel);
     AddLabelSubmenu(*m_labelPopup, Q(kOtherLabelsCaption));

@@ -59,6 +59,9 @@ public:
     // LabelPopup shown at a screen position; false when there was none.
     bool ShowLabelPopup(std::string_view labelName, const QPoint& globalPosition);
     int PopupLabelId() const { return m_popupLabelId; }
+    // "このタグで家計簿を検索": searches the book for the popup's label;
+    // the item is disabled while unset.
+    std::function<void(int labelId)> OnSearchLabel;
 
     // ---- the commands, on the popup entry ----
     void ToggleLabel(int labelId);

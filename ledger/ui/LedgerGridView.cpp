@@ -4,6 +4,7 @@
 #include "core/OrzaItem.h"
 #include "core/UOrzaMonth.h"
 #include "ledger/MonthView.h"
+#include "ledger/LedgerMessages.h"
 #include "ledger/SupportLists.h"
 #include "ledger/ui/BalloonHint.h"
 #include "ledger/ui/FrmCopy.h"
@@ -349,11 +350,32 @@ bool LedgerGridView::OnKey(QKeyEvent* event)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !m_keyText.isEmpty()
         && m_keyText.at(0).isPrint() && !m_keyText.at(0).isDigit() && m_keyText.at(0) != QLatin1Char('-'))
         return true;
+    if (editing && !m_grid->IsDropDownVisible() && event->modifiers() == Qt::NoModifier &&
+        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+        (column == kColDate || column == kColIncome || column == kColExpense))
+        return StepFromEditor(row, column, event->key() == Qt::Key_Up);
     const LedgerKeyResult decision = LedgerKeyDecision(Rows(), LedgerKeyOf(*event),
                                                         LedgerModifiersOf(event->modifiers()), row, column, editing);
     if (editing)
         return m_editHook ? m_editHook(decision, row, column) : false;
     return Carry(decision, row, column);
+}
+
+bool LedgerGridView::StepFromEditor(int row, int column, bool up)
+{
+    // A commit moves the cursor on to the next cell to fill; Up and Down
+    // move one row from the edited entry instead, and only once.
+    const TORZA_Item* entry = Rows().Entry(row); // none on a blank row
+    const TORZA_Month* shown = Rows().Month();
+    if (!m_grid->CommitCurrentEdit())
+        return true;
+    if (Rows().Month() != shown)
+        return true; // the entry went to another month, which is shown now
+    int at = entry ? Rows().RowOf(entry) : -1;
+    if (at < 0)
+        at = row;
+    Select(std::max(up ? at - 1 : at + 1, 0), column);
+    return true;
 }
 
 bool LedgerGridView::Carry(const LedgerKeyResult& decision, int row, int column)
@@ -375,6 +397,8 @@ bool LedgerGridView::Carry(const LedgerKeyResult& decision, int row, int column)
         break;
     }
     if (IsEditAction(decision.action)) {
+        if (RefuseLockedMonth())
+            return true;
         if (m_editHook)
             return m_editHook(decision, row, column);
         if (decision.action == A::HideList && m_grid->IsDropDownVisible())
@@ -489,6 +513,7 @@ void LedgerGridView::FillPopup(const TORZA_Item& entry, int row, bool creditOnly
 
 void LedgerGridView::EnableEditing(Prompts& prompts)
 {
+    m_prompts = &prompts;
     m_editor = std::make_unique<LedgerEditor>(m_book, m_source.Rows(), &prompts);
     m_rowCommands = std::make_unique<LedgerRowCommands>(m_book, m_source.Rows(), &prompts);
     // The classification column takes the chooser instead of an editor.
@@ -520,9 +545,25 @@ bool LedgerGridView::DeleteRow(int row)
     return deleted;
 }
 
+bool LedgerGridView::MonthLocked() const
+{
+    const TORZA_Month* month = Rows().Month();
+    return month && month->FileUnreadable();
+}
+
+bool LedgerGridView::RefuseLockedMonth()
+{
+    if (!MonthLocked())
+        return false;
+    LedgerTell(m_prompts, kUnreadableMonthMessage, MsgType::Warning, 0);
+    return true;
+}
+
 bool LedgerGridView::ReadyForRowCommand(int row)
 {
     if (!m_grid || !m_rowCommands || row < 0 || row >= Rows().Count())
+        return false;
+    if (RefuseLockedMonth())
         return false;
     if (m_grid->IsEditing())
         m_grid->CancelCurrentEdit();
@@ -585,6 +626,9 @@ bool LedgerGridView::Undo()
     if (!m_editor->Undo())
         return false;
     Changed(row, column, 0);
+    // The rows the undo took away may leave the cursor among the blank rows
+    // below the entries: the cursor goes where the user may stand.
+    Select(CursorRow(), CursorColumn());
     return true;
 }
 
@@ -657,7 +701,7 @@ bool LedgerGridView::CarryEdit(const LedgerKeyResult& decision, int row, int col
 bool LedgerGridView::OnCommit(int row, int column, const std::string& text)
 {
     // The account cell changes only by a choice from its list.
-    if (!m_editor || column < kColDate || column > kColExpense)
+    if (!m_editor || column < kColDate || column > kColExpense || RefuseLockedMonth())
         return false;
     const TORZA_Month* shown = Rows().Month();
     // The editor shows its own messages through the prompts it was given.
@@ -720,7 +764,7 @@ QRect LedgerGridView::CellOnScreen(int row, int column) const
 void LedgerGridView::OpenChooser(int row, int column)
 {
     const TORZA_Item* object = Rows().Object(row);
-    if (!object || !m_chooserHook)
+    if (!object || !m_chooserHook || RefuseLockedMonth())
         return;
     const QString typed = m_keyText.size() == 1 && m_keyText.at(0).isPrint() ? m_keyText : QString();
     m_chooserHook(row, CellOnScreen(row, column), object->ClassificationId(), typed);

@@ -183,6 +183,8 @@ protected:
 
 private:
     bool OnKey(QKeyEvent* event);
+    // Up or Down in an open date or amount editor: commit, then one row on.
+    bool StepFromEditor(int row, int column, bool up);
     bool Carry(const LedgerKeyResult& decision, int row, int column);
     void OnDraw(QPainter& painter, const QRect& inner, int row, int column);
     void OnCursorChanged(int row, int column);
@@ -196,6 +198,10 @@ private:
     bool RowCommandDone(const RowCommandResult& result);
     // Editing must end before a row command changes the rows.
     bool ReadyForRowCommand(int row);
+    // The month on show could not be read from its file and takes no input.
+    bool MonthLocked() const;
+    // Tells the user so when it is locked.
+    bool RefuseLockedMonth();
     void OpenChooser(int row, int column);
     // The drop-down list of the shop, description and account cells.
     static bool TakesList(int column);
@@ -220,6 +226,7 @@ private:
     std::unique_ptr<LedgerEditor> m_editor;
     std::unique_ptr<LedgerRowCommands> m_rowCommands;
     Help* m_help = nullptr;
+    Prompts* m_prompts = nullptr;
     LabelMenus* m_labelMenus = nullptr;
     // The items of the drop-down list now filled, and for the account cell
     // what each stands for.

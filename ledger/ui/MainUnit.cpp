@@ -3,12 +3,13 @@
 #include "books/BackupMaker.h"
 #include "books/ui/FrmBackupOption.h"
 #include "books/ui/FrmPassword.h"
+#include "books/ui/FrmStartYear.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/text/Sjis.h"
-#include "import/ui/ImportCommand.h"
 #include "credit/ui/CardCommands.h"
 #include "credit/ui/CreditCardPage.h"
 #include "schedule/ui/HolidayPage.h"
+#include "import/ui/ImportCommand.h"
 #include "ledger/LedgerGridSource.h"
 #include "ledger/MoneyTransferEntry.h"
 #include "ledger/MonthView.h"
@@ -24,6 +25,8 @@
 #include "ledger/ui/FrmOption.h"
 #include "ledger/ui/FrmProgress.h"
 #include "ledger/ui/LabelMenus.h"
+#include "reports/ui/ReportHost.h"
+#include "reports/ui/UnitRetrieve.h"
 #include "ledger/ui/LedgerGridView.h"
 #include "ledger/ui/LedgerOutput.h"
 #include "ledger/ui/SizeMemory.h"
@@ -99,6 +102,7 @@ constexpr std::array<const char*, kLedgerColumns> kLegacyWidthNames{
 
 // The names the book's size memory stores the ledger columns under.
 constexpr const char* kLedgerColumnNames = "date,shop,comment,income,expense,classification,account,balance";
+constexpr const char* kSummaryColumnNames = "date,income,expense,pre,memo,post";
 
 // What a link or key of the ledger shows while its window is not built.
 constexpr const char* kNotBuiltStatus = "この機能は現在準備中です。";
@@ -152,6 +156,7 @@ TfrmMain::TfrmMain(MainWindowServices services, QWidget* parent)
     BuildLayout();
     BuildCommands();
     ConnectCommands();
+    BuildSurroundings();
     ShowPage(MainPage::Ledger);
     // Until a book is shown these would act on nothing.
     for (const char* id : {"menuOpenKakeibo", "mnMakeBackup", "mnPasswordSetting", "mnPrint",
@@ -239,6 +244,12 @@ QWidget* TfrmMain::BuildLedgerPage()
     // emit clicked.
     connect(m_calendar, &QCalendarWidget::clicked, this,
             [this](QDate date) { GoToDate(DayCountOfDate(date), true); });
+    // The month and year buttons of the calendar navigate as well; the
+    // program's own syncing sets the page with the signals blocked.
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
+        if (m_book && m_book->CurrentMonth() != TYearMonth{year, month})
+            GoToDate(DayCountOfDate(QDate(year, month, 1)), true);
+    });
 
     auto* summaryPanel = new QGroupBox(QStringLiteral("簡易集計・日記一覧"), m_leftPane);
     summaryPanel->setObjectName(QStringLiteral("pnlSummary"));
@@ -320,9 +331,6 @@ bool TfrmMain::CommandAvailable(const MainCommand& command) const
         return !m_services.homePageUrl.empty();
     case CommandFeature::Help:
         return m_services.help != nullptr;
-    case CommandFeature::Print:
-    case CommandFeature::Options:
-        return true;
     case CommandFeature::Export:
         // The grid popup's copy is for the grids of other pages.
         return std::string_view(command.id) == "menuCSVSave";
@@ -363,21 +371,31 @@ void TfrmMain::BuildCommands()
         m_actions.emplace(command.id, action);
         // Every command keeps its key wherever it is listed.
         addAction(action);
+        // The grid's popup lists the row commands for the row's kind itself
+        // (copy, paste, insert, delete, card items, balance adjustment); the
+        // window adds only what concerns the whole grid, so nothing shows
+        // twice and no card item shows on other rows.
+        const bool cardRowItem = command.menu == CommandMenu::GridPopup
+                              && (command.feature == CommandFeature::Credit
+                                  || command.feature == CommandFeature::CardMethods);
         switch (command.menu) {
         case CommandMenu::ToolbarOnly:
         case CommandMenu::Hidden:
             break;
         default:
-            m_menus.at(command.menu)->addAction(action);
+            if (!cardRowItem)
+                m_menus.at(command.menu)->addAction(action);
         }
-        if (*command.popup && command.menu != CommandMenu::GridPopup)
-            m_gridPopup->addAction(action);
         if (*command.toolbar) {
             m_toolbar->addAction(action);
             if (std::string_view(command.toolbar) == "tbGoPreviousMonth")
                 m_toolbar->addWidget(m_datePanel);
         }
     }
+    // Ctrl+C in the grid copies rows; the popup's copy of the whole grid as
+    // text shows the same key but takes it only inside the open popup, so
+    // the two never compete for one key press.
+    m_actions.at("pmnCopyGridAsText")->setShortcutContext(Qt::WidgetShortcut);
     // The chart drop-down hangs from its command, and the menu repeats it.
     m_actions.at("mnShowChart")->setMenu(chartMenu);
     auto* helpButton = new QToolButton(m_toolbar);
@@ -423,6 +441,28 @@ void TfrmMain::ConnectCommands()
     Run("menuPreviousMonth", [this] { PreviousMonth(); });
     Run("menuNextMonth", [this] { NextMonth(); });
     Run("menuJump", [this] { JumpToDate(); });
+    Run("menuSearch", [this] {
+        if (m_reports)
+            m_reports->OpenSearch();
+    });
+    Run("mnShowChart", [this] { OpenReport(static_cast<int>(StandardReport::MonthBreakdown)); });
+    const std::pair<const char*, StandardReport> reports[] = {
+        {"pmnChartMonthBreakdown", StandardReport::MonthBreakdown},
+        {"pmnChartMonthly", StandardReport::MonthlyChart},
+        {"pmnChartBalances", StandardReport::BalanceChart},
+        {"pmnChartYears", StandardReport::YearsChart},
+        {"pmnReportYears", StandardReport::Years},
+        {"pmnReportMonths", StandardReport::Months},
+        {"pmnReportWeeks", StandardReport::Weeks},
+        {"pmnReportDays", StandardReport::Days},
+    };
+    for (const auto& [id, kind] : reports)
+        Run(id, [this, kind = kind] { OpenReport(static_cast<int>(kind)); });
+    Run("pmnRecentReports", [this] {
+        if (m_reports)
+            m_reports->OpenRecent(QCursor::pos());
+    });
+    Run("menuStartYear", [this] { ChangeStartMonth(); });
     Run("N39", [this] { ToggleLeftPane(); });
     Run("menuDelete", [this] {
         if (m_view && OnLedgerPage())
@@ -579,8 +619,10 @@ void TfrmMain::SetBook(TORZA_Book& book, TfrmProgress* progress)
     m_fittingColumns = true;
     m_view.reset();
     m_view = std::make_unique<LedgerGridView>(book, *m_grid);
+    SetUpReports();
     ConnectLedgerView();
     const bool restored = RestoreColumnWidths(book, *m_grid, "maingrid", kLedgerColumnNames);
+    RestoreColumnWidths(book, *m_summary, "gridss", kSummaryColumnNames);
     m_fittingColumns = false;
     SetLedgerWidths(restored ? ClampLedgerWidths(LedgerWidths()) : StoredLedgerWidths());
     step();
@@ -631,7 +673,9 @@ void TfrmMain::InitBookView()
         statusBar()->show();
         statusBar()->showMessage(Q(kLedgerStatusTip));
     }
-    SetCommandEnabled("pmnSaveActiveBook", !book.Options().AutoSave);
+    // A read-only book is never written, so nothing may offer to save it.
+    SetCommandEnabled("pmnSaveActiveBook", !book.Options().AutoSave && !book.ReadOnly());
+    m_memo->setReadOnly(book.ReadOnly());
 
     Maintenance(MaintenanceRangesText(book));
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -654,6 +698,12 @@ void TfrmMain::InitBookView()
     InstallHolidayPage(m_pages->findChild<QWidget*>(QStringLiteral("tabHoliday")), book, m_services.prompts,
                        [this] { RefreshMonth(); });
     m_classificationChoice = -1;
+    if (book.Options().FontSize > 0) {
+        QFont font = m_grid->font();
+        font.setPointSize(book.Options().FontSize);
+        m_grid->setFont(font);
+    }
+    SetBookSurroundings();
     const TYearMonth opening = OpeningMonth(book);
     ShowMonth(opening.year, opening.month, true);
 
@@ -685,10 +735,17 @@ void TfrmMain::ShowMonth(int year, int month, bool placeCursor)
     m_calendar->setCurrentPage(year, month);
 }
 
+void TfrmMain::DockChooser()
+{
+    if (m_classificationPage && m_classificationPage->ChooserShown())
+        m_classificationPage->Dock();
+}
+
 void TfrmMain::RefreshMonth()
 {
     if (!m_book || !m_view)
         return;
+    DockChooser();
     TORZA_Month* month = m_book->GetMonth(m_book->CurrentMonth(), false, false);
     if (month)
         m_view->RefreshMonth(month);
@@ -696,6 +753,7 @@ void TfrmMain::RefreshMonth()
         m_view->Clear();
     UpdateTitle();
     UpdateMonthButtons();
+    RefreshSurroundings();
     // The card page follows the shown month while it is in front.
     if (CurrentPage() == MainPage::Cards) {
         if (auto* cards = findChild<CreditCardPage*>())
@@ -734,6 +792,10 @@ void TfrmMain::ConnectLedgerView()
     m_view->SetHelp(m_services.help);
     m_labelMenus = std::make_unique<LabelMenus>(*m_book, *m_services.prompts, m_services.help, this,
                                                  [this] { RefreshMonth(); });
+    m_labelMenus->OnSearchLabel = [this](int labelId) {
+        if (m_reports)
+            m_reports->SearchLabel(labelId);
+    };
     m_view->SetLabelMenus(m_labelMenus.get());
     m_view->SetChooserHook([this](int row, const QRect& cell, int currentId, const QString& typed) {
         ChooseClassification(row, cell, currentId, typed);
@@ -743,8 +805,14 @@ void TfrmMain::ConnectLedgerView()
         return m_view->CarryEdit(decision, row, column);
     });
     m_view->SetMouseHook([this](LedgerMouseAction action, int row, int column) {
-        if (action == LedgerMouseAction::StartEdit || action == LedgerMouseAction::EditWithList)
+        if (action == LedgerMouseAction::StartEdit || action == LedgerMouseAction::EditWithList) {
             m_view->StartEdit(row, column);
+        } else if (action == LedgerMouseAction::ChooseClassification) {
+            LedgerKeyResult open;
+            open.action = LedgerKeyAction::OpenChooser;
+            open.consumed = true;
+            m_view->CarryEdit(open, row, column);
+        }
     });
     m_view->SetPopupHook([this](LedgerPopupCommand command, int row) {
         switch (command) {
@@ -773,17 +841,30 @@ void TfrmMain::ConnectLedgerView()
                 RefreshMonth();
             break;
         }
+        case LedgerPopupCommand::BalanceAdjust:
+            AdjustBalance(row);
+            break;
+        case LedgerPopupCommand::WithdrawalDetail:
+            ShowWithdrawalDetail(row);
+            break;
         default:
             break;
         }
     });
-    m_view->SetCursorHook([this](int row, int) { UpdateRowCommands(row); });
+    m_view->SetCursorHook([this](int row, int column) {
+        UpdateRowCommands(row);
+        SurroundingsCursorMoved(row, column);
+    });
     m_view->SetChangeHook([this](double movedTo) {
+        // The rows under a floating chooser changed (an undo, a row command):
+        // it goes back to its page rather than land on another entry.
+        DockChooser();
         // An entry dated into another month is followed there.
         if (movedTo > 0)
             GoToDate(movedTo, false);
         UpdateTitle();
         UpdateMonthButtons();
+        RefreshSurroundings();
     });
 }
 
@@ -797,7 +878,11 @@ bool TfrmMain::LedgerCommand(const LedgerKeyResult& decision, int, int)
         NextMonth();
         return true;
     case LedgerKeyAction::DayMemo:
+        OpenDayMemoAt(CursorDate());
+        return true;
     case LedgerKeyAction::WithdrawalDetail:
+        ShowWithdrawalDetail(CursorRow());
+        return true;
     case LedgerKeyAction::ConsistencyCheck:
         statusBar()->showMessage(Q(kNotBuiltStatus));
         return true;
@@ -811,8 +896,7 @@ void TfrmMain::OnLedgerLink(int row, const LedgerLink& link)
     using Kind = LedgerLink::Kind;
     switch (link.kind) {
     case Kind::UnmatchedBalance:
-        // Stands in for the balance mismatch dialog.
-        m_services.prompts->MessageDialog(kUnmatchedBalanceHint, MsgType::Information, Btn::OK, 0, 0);
+        ShowBalanceMismatch(row);
         break;
     case Kind::OldWithdrawal:
         m_services.prompts->MessageDialog(kOldWithdrawalDetailError, MsgType::Error, Btn::OK, 0, 0);
@@ -824,8 +908,10 @@ void TfrmMain::OnLedgerLink(int row, const LedgerLink& link)
         }
         break;
     case Kind::DayMemo:
+        OpenDayMemoAt(m_view && m_view->Rows().DateAt(row) > 0 ? m_view->Rows().DateAt(row) : CursorDate());
+        break;
     case Kind::WithdrawalDetail:
-        statusBar()->showMessage(Q(kNotBuiltStatus));
+        ShowWithdrawalDetail(row);
         break;
     case Kind::CreditPopup:
     case Kind::None:
@@ -837,12 +923,19 @@ void TfrmMain::ChooseClassification(int row, const QRect& cell, int currentId, c
 {
     if (!m_book || !m_view)
         return;
+    // The choice belongs to the entry the chooser was opened on, wherever
+    // its row is by then; an entry no longer shown takes nothing.
+    const TORZA_Item* entry = m_view->Rows().Object(row);
+    const TORZA_Month* month = m_view->Rows().Month();
     m_classificationPage->ShowChooser(
         cell, currentId >= 0 ? currentId : m_classificationChoice,
-        [this, row](int classificationId) {
+        [this, entry, month](int classificationId) {
             m_classificationChoice = classificationId;
-            if (m_view)
-                m_view->CommitClassification(row, classificationId);
+            if (!m_view || m_view->Rows().Month() != month)
+                return;
+            const int at = m_view->Rows().RowOf(entry);
+            if (at >= 0)
+                m_view->CommitClassification(at, classificationId);
         },
         [this] {
             if (OnLedgerPage())
@@ -907,6 +1000,28 @@ void TfrmMain::MoveMoney()
     RefreshMonth();
     if (dialog.WrittenEntry())
         ShowEntry(dialog.WrittenEntry());
+}
+
+void TfrmMain::SetUpReports()
+{
+    m_reports.reset();
+    ReportCallbacks callbacks;
+    callbacks.showEntry = [this](const TORZA_Item* entry) { ShowEntry(entry); };
+    callbacks.chooseClassification = [this](const QRect&) {
+        const std::optional<int> chosen = ChooseClassificationModal(nullptr, -1);
+        return chosen ? *chosen : -2;
+    };
+    callbacks.entriesChanged = [this] { RefreshMonth(); };
+    m_reports = std::make_unique<ReportHost>(*m_book, m_services.prompts, this, std::move(callbacks));
+}
+
+void TfrmMain::OpenReport(int kind)
+{
+    if (!m_book || !m_reports)
+        return;
+    const TYearMonth shown = m_book->CurrentMonth();
+    const double day = shown.IsSet() ? MonthDayCount(shown.year, shown.month, 1) : m_book->Today();
+    m_reports->Open(static_cast<StandardReport>(kind), day);
 }
 
 std::optional<int> TfrmMain::ChooseClassificationModal(QWidget* anchor, int currentId)
@@ -1088,6 +1203,24 @@ void TfrmMain::JumpToDate()
     m_grid->setFocus();
 }
 
+void TfrmMain::ChangeStartMonth()
+{
+    if (!m_book || m_book->ReadOnly())
+        return;
+    const FileOps* files = m_book->Services().files;
+    if (!files)
+        return;
+    TfrmStartYear dialog(this, AllowedStartMonths(*files, *m_book), m_services.help);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TYearMonth chosen = dialog.Chosen();
+    if (!ApplyStartMonth(*m_book, chosen, dialog.ZeroOpeningBalances()))
+        return;
+    ShowMonth(chosen.year, chosen.month, true);
+    UpdateTitle();
+    m_services.prompts->MessageDialog("開始年月を変更しました", MsgType::Information, Btn::OK, 0, 0);
+}
+
 // ---- pages ---------------------------------------------------------------------
 
 void TfrmMain::ShowPage(MainPage page)
@@ -1202,7 +1335,7 @@ void TfrmMain::ToggleLeftPane()
 
 void TfrmMain::SaveBook()
 {
-    if (!m_book)
+    if (!m_book || m_book->ReadOnly())
         return;
     StoreCommonMemo();
     if (m_book->Save(false) == Mr::Yes)
@@ -1329,7 +1462,7 @@ void TfrmMain::OpenHomePage()
 
 void TfrmMain::StoreCommonMemo()
 {
-    if (!m_book)
+    if (!m_book || m_book->ReadOnly())
         return;
     std::string text = MemoForBook(m_memo->toPlainText());
     if (text == m_book->CommonMemo())
@@ -1340,7 +1473,8 @@ void TfrmMain::StoreCommonMemo()
 
 bool TfrmMain::CloseQuery()
 {
-    if (!m_book)
+    // A read-only book takes nothing back: neither sizes nor memo.
+    if (!m_book || m_book->ReadOnly())
         return true;
     StoreCommonMemo();
     TORZA_BookOptions& options = m_book->Options();
@@ -1358,6 +1492,7 @@ bool TfrmMain::CloseQuery()
     }
     StoreWindowSize(*m_book, *this, "main");
     StoreColumnWidths(*m_book, *m_grid, "maingrid", kLedgerColumnNames);
+    StoreColumnWidths(*m_book, *m_summary, "gridss", kSummaryColumnNames);
     const bool collapsed = !m_memoPanel->isChecked();
     if (collapsed != options.CMIMC) {
         options.CMIMC = collapsed;

@@ -32,12 +32,16 @@ class QToolBar;
 
 namespace orza {
 
+class AccountsPanel;
 class Help;
+class LedgerSurroundings;
 class Prompts;
 class SettingsStore;
+class TfrmCalendar;
 class HtmlGrid;
 class ClassificationPage;
 class LabelMenus;
+class ReportHost;
 class TfrmCalc;
 class LedgerGridView;
 class LedgerOutput;
@@ -96,11 +100,15 @@ public:
     void SelectEntry(const TORZA_Item* entry);
     void ShowEntry(const TORZA_Item* entry);
     void RefreshMonth();
+    // Puts a floating classification chooser back on its page.
+    void DockChooser();
     void UpdateTitle();
     void PreviousMonth();
     void NextMonth();
     // Opens the jump dialog (modal).
     void JumpToDate();
+    // The start-month dialog and its consequences.
+    void ChangeStartMonth();
     void ShowPage(MainPage page);
     MainPage CurrentPage() const;
     // "オプションの設定", on its quick summary page from the summary pane's
@@ -127,6 +135,9 @@ public:
     QTableWidget* SummaryGrid() const { return m_summary; }
     QGroupBox* CommonMemoPanel() const { return m_memoPanel; }
     QMenu* GridPopup() const { return m_gridPopup; }
+    AccountsPanel* AccountsPage() const { return m_accountsPanel; }
+    LedgerSurroundings* Surroundings() const { return m_surroundings; }
+    TfrmCalendar* CalendarWindow() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -162,6 +173,9 @@ private:
     void OpenCalculator(int row, int column, Amount value);
     // Ctrl+T: the money transfer dialog on the cursor row.
     void MoveMoney();
+    // The report windows and the search window of the book.
+    void SetUpReports();
+    void OpenReport(int kind);
     // The classification tree as a modal chooser near a widget; nullopt
     // when cancelled.
     std::optional<int> ChooseClassificationModal(QWidget* anchor, int currentId);
@@ -187,6 +201,24 @@ private:
     void ResetCommonMemoAreaSize();
     bool CloseQuery();
     void CloseBookView();
+
+    // ---- around the ledger (MainUnitSurroundings.cpp): the left pane and
+    // status bar, the accounts page, the day memo, the balance dialogs, the
+    // future entries and the calendar window ----
+    void BuildSurroundings();
+    void SetBookSurroundings();
+    // After the displayed month or its entries changed.
+    void RefreshSurroundings();
+    void SurroundingsCursorMoved(int row, int column);
+    // The cursor row's date, else the 1st of the displayed month.
+    double CursorDate() const;
+    void OpenDayMemoAt(double date);
+    void AdjustBalance(int row);
+    void ShowFuture();
+    void ShowWithdrawalDetail(int row);
+    void ShowBalanceMismatch(int row);
+    void ShowCalendarWindow();
+    void PlaceCalendarWindow(bool followMainWindow);
 
     MainWindowServices m_services;
     TORZA_Book* m_book = nullptr;
@@ -227,6 +259,11 @@ private:
     QPlainTextEdit* m_memo = nullptr;
     QLabel* m_balanceCaption = nullptr;
     QMenu* m_gridPopup = nullptr;
+    LedgerSurroundings* m_surroundings = nullptr;
+    AccountsPanel* m_accountsPanel = nullptr;
+    QPointer<TfrmCalendar> m_calendarWindow;
+    // Declared last so that the report windows go before the rest.
+    std::unique_ptr<ReportHost> m_reports;
 };
 
 // The window factory the book selection window uses: a TfrmMain per opened

@@ -142,12 +142,18 @@ TEST(CommandTable, OnlyBuiltFeaturesAreOffered)
                                   CommandFeature::Password, CommandFeature::RowDelete,
                                   CommandFeature::RowEditing, CommandFeature::Transfer,
                                   CommandFeature::Labels, CommandFeature::InputAssist,
-                                  CommandFeature::Help})
+                                  CommandFeature::StartMonth, CommandFeature::Help,
+                                  CommandFeature::Search, CommandFeature::Charts,
+                                  CommandFeature::Import, CommandFeature::CardMethods,
+                                  CommandFeature::Print, CommandFeature::Options,
+                                  CommandFeature::Calendar, CommandFeature::DayMemo,
+                                  CommandFeature::BalanceAdjust, CommandFeature::Future})
         EXPECT_TRUE(FeatureBuilt(built));
-    for (const char* id : {"mnImport", "menuCSVSave", "menuStartYear", "mnPrint",
-                           "menuSearch", "M1", "mnShowChart",
-                           "mnAdjustBalance", "N17", "menuOption",
-                           "mnOpenReminderSettings", "mnShowCalender",
+    for (const char* id : {"M1", "mnAdjustBalance", "N17", "mnShowCalender", "mnChangeCalenderSize"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(FeatureBuilt(FindCommand(id)->feature));
+    }
+    for (const char* id : {"pmnCopyGridAsText", "mnOpenReminderSettings",
                            "pmnShowCresitTransactionDetail"}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(FeatureBuilt(FindCommand(id)->feature));

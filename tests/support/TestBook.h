@@ -63,9 +63,13 @@ struct TestBook {
     // Declared after what it uses, so it goes first.
     std::unique_ptr<TORZA_Book> book;
 
+    // The copy buffer the book uses: its own or the shared one.
+    CopyBuffer* Clipboard() const { return m_clipboard; }
+    const std::string& Name() const { return m_name; }
+
 private:
     std::string m_name;
-    TORZA_Items* m_clipboard;
+    CopyBuffer* m_clipboard;
 };
 
 } // namespace orza::test

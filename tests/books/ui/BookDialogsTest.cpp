@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "support/TestSupport.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,4 +137,3 @@ void BookDialogsTest::startMonthSnapsIntoTheAllowedRange()
 
 QTEST_MAIN(BookDialogsTest)
 #include "BookDialogsTest.moc"
-#include "support/ScriptedPrompts.h"

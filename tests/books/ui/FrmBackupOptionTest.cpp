@@ -1,6 +1,7 @@
 #include "books/BackupMaker.h"
 #include "books/ui/FrmBackupOption.h"
 #include "platform/Help.h"
+#include "support/RecordingHelp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,4 +150,3 @@ private slots:
 
 QTEST_MAIN(FrmBackupOptionTest)
 #include "FrmBackupOptionTest.moc"
-#include "support/RecordingHelp.h"

@@ -7,6 +7,9 @@
 #include "platform/Help.h"
 #include "platform/Trash.h"
 #include "support/TestSupport.h"
+#include "support/FakeTrash.h"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -336,6 +339,3 @@ private slots:
 
 QTEST_MAIN(FrmBackupTest)
 #include "FrmBackupTest.moc"
-#include "support/FakeTrash.h"
-#include "support/RecordingHelp.h"
-#include "support/ScriptedPrompts.h"

@@ -15,6 +15,11 @@
 #include "platform/Trash.h"
 #include "resource/SampleBook.h"
 #include "support/TestSupport.h"
+#include "support/StaticFixedFolders.h"
+#include "support/FakeTrash.h"
+#include "support/RecordingHelp.h"
+#include "support/MemorySettingsStore.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -73,6 +78,7 @@ private slots:
     void firstStartInstallsTheSampleAndListsIt();
     void newBookGetsTheStandardTreeAndOpens();
     void refusedNamesAreExplainedAndMakeNoFolder();
+    void unreadableSettingsAreNotTakenOverByANewBook();
     void passwordIsAskedUntilRightOrCancelled();
     void renameAndDeleteTellTheUser();
     void ctrlArrowsReorderTheList();
@@ -264,6 +270,29 @@ void FrmSelectBookTest::refusedNamesAreExplainedAndMakeNoFolder()
     QVERIFY(Told("すでに同じ名前で家計簿が登録されています"));
     QVERIFY(Told("*|\\<>?\":/ などの記号は家計簿名には使えません"));
     QVERIFY(!fs::exists(Data().parent_path() / "外"));
+    QCOMPARE(window->Books().Count(), 1);
+    QVERIFY(m_opened.empty());
+}
+
+void FrmSelectBookTest::unreadableSettingsAreNotTakenOverByANewBook()
+{
+    // Damaged beyond reading, and cut short after its password: neither may
+    // become an empty book, nor a book without its password.
+    const std::vector<std::pair<std::string, std::string>> folders = {
+        {"壊れた", "garbage\x81\r\n"},
+        {"途中まで", "<?xml version=\"1.0\" ?>\r\n<OrzaMoneyBookSettings AppVersion=\"574\">\r\n"
+                     "  <OPTIONS>\r\n    <Password>OWM5ZDll</Password>\r\n"},
+    };
+    auto window = Start();
+    for (const auto& [name, content] : folders) {
+        fs::create_directories(Data() / name);
+        test::WriteFileBytes(Data() / name / "Preferences.oza", content);
+        AnswerNames({name});
+        QVERIFY(!window->CreateNewBook());
+        QVERIFY(Told("家計簿「" + name + "」の設定ファイルを読み込めませんでした。"));
+        QVERIFY(!Told("以前削除した同名の家計簿を復活させます"));
+        QCOMPARE(test::ReadFileBytes(Data() / name / "Preferences.oza"), content);
+    }
     QCOMPARE(window->Books().Count(), 1);
     QVERIFY(m_opened.empty());
 }
@@ -514,8 +543,3 @@ void FrmSelectBookTest::closedWindowHandsBackReadersNoticesAndRequests()
 
 QTEST_MAIN(FrmSelectBookTest)
 #include "FrmSelectBookTest.moc"
-#include "support/StaticFixedFolders.h"
-#include "support/FakeTrash.h"
-#include "support/RecordingHelp.h"
-#include "support/MemorySettingsStore.h"
-#include "support/ScriptedPrompts.h"

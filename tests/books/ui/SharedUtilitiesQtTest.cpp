@@ -2,6 +2,7 @@
 #include "platform/qt/GridCopy.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/WindowFit.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -64,4 +65,3 @@ private slots:
 
 QTEST_MAIN(SharedUtilitiesQtTest)
 #include "SharedUtilitiesQtTest.moc"
-#include "support/ScriptedPrompts.h"

@@ -8,6 +8,8 @@
 #include "platform/FileOps.h"
 #include "platform/Help.h"
 #include "support/TestSupport.h"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -144,5 +146,3 @@ void BalloonHintTest::firstDeactivationOnlyRaises()
 
 QTEST_MAIN(BalloonHintTest)
 #include "BalloonHintTest.moc"
-#include "support/RecordingHelp.h"
-#include "support/ScriptedPrompts.h"

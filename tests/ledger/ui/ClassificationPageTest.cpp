@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "support/TestSupport.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -273,4 +274,3 @@ private slots:
 
 QTEST_MAIN(ClassificationPageTest)
 #include "ClassificationPageTest.moc"
-#include "support/ScriptedPrompts.h"

@@ -4,6 +4,8 @@
 
 #include "ledger/ui/FrmCalc.h"
 #include "platform/Help.h"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -115,5 +117,3 @@ private slots:
 
 QTEST_MAIN(FrmCalcTest)
 #include "FrmCalcTest.moc"
-#include "support/RecordingHelp.h"
-#include "support/ScriptedPrompts.h"

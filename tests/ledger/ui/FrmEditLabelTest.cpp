@@ -7,6 +7,7 @@
 #include "ledger/ui/FrmEditLabel.h"
 #include "platform/Help.h"
 #include "support/TestBook.h"
+#include "support/RecordingHelp.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -158,4 +159,3 @@ private slots:
 
 QTEST_MAIN(FrmEditLabelTest)
 #include "FrmEditLabelTest.moc"
-#include "support/RecordingHelp.h"

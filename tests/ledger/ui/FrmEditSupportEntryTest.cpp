@@ -5,6 +5,7 @@
 #include "ledger/ui/FrmEditSupportEntry.h"
 #include "platform/Help.h"
 #include "support/TestBook.h"
+#include "support/RecordingHelp.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -146,4 +147,3 @@ private slots:
 
 QTEST_MAIN(FrmEditSupportEntryTest)
 #include "FrmEditSupportEntryTest.moc"
-#include "support/RecordingHelp.h"

@@ -10,6 +10,7 @@
 #include "ledger/ui/FrmMoveMoney.h"
 #include "platform/Help.h"
 #include "support/TestBook.h"
+#include "support/RecordingHelp.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -260,4 +261,3 @@ private slots:
 
 QTEST_MAIN(FrmMoveMoneyTest)
 #include "FrmMoveMoneyTest.moc"
-#include "support/RecordingHelp.h"

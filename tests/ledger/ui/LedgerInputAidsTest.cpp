@@ -43,6 +43,67 @@ private slots:
         QCOMPARE(f.Grid()->CurrentRow(), 0);
     }
 
+    void floatingChooserLeavesWhenTheRowsOrTheMonthChange()
+    {
+        Fixture f;
+        auto* page = f.window->findChild<ClassificationPage*>(QStringLiteral("tabDiv"));
+        QVERIFY(page);
+        const TORZA_Item* breakfast = f.window->LedgerView()->Rows().Entry(0);
+        QVERIFY(breakfast);
+        const int classification = breakfast->ClassificationId();
+        f.Grid()->SetCurrentCell(1, kColDate);
+        f.Type(QStringLiteral("10")); // something to undo
+
+        // An undo while the chooser floats: its rows are gone.
+        f.Grid()->SetCurrentCell(0, kColClassification);
+        f.Key(Qt::Key_2);
+        QVERIFY(page->ChooserShown());
+        f.window->Action("mnUndo")->trigger();
+        QVERIFY(!page->ChooserShown());
+        QCOMPARE(f.Entries().size(), std::size_t{1});
+
+        // Another month: the chooser goes, and nothing lands anywhere.
+        f.Grid()->SetCurrentCell(0, kColClassification);
+        f.Key(Qt::Key_2);
+        QVERIFY(page->ChooserShown());
+        f.window->Action("menuNextMonth")->trigger();
+        QVERIFY(!page->ChooserShown());
+        QTest::keyClick(page->Tree(), Qt::Key_Return);
+        QCOMPARE(f.book->GetMonth({2024, 3})->Items().front()->ClassificationId(), classification);
+    }
+
+    void doubleClickOnTheClassificationOpensTheChooser()
+    {
+        Fixture f;
+        auto* page = f.window->findChild<ClassificationPage*>(QStringLiteral("tabDiv"));
+        QVERIFY(page);
+        const QRect cell = f.Grid()->visualRect(f.Grid()->model()->index(0, kColClassification));
+        // A double click is a click and then the second press.
+        QTest::mouseClick(f.Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(f.Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QVERIFY(page->ChooserShown());
+        QTest::keyClick(page->Tree(), Qt::Key_Escape);
+    }
+
+    void deleteAndInsertReachTheClassificationTree()
+    {
+        Fixture f;
+        f.window->ShowPage(MainPage::Classification);
+        auto* page = f.window->findChild<ClassificationPage*>(QStringLiteral("tabDiv"));
+        QVERIFY(page);
+        page->Tree()->setFocus();
+        page->Tree()->setCurrentItem(page->Tree()->topLevelItem(0));
+        f.prompts.clear();
+        QTest::keyClick(page->Tree(), Qt::Key_Insert); // the new classification's name is asked
+        QVERIFY(!f.prompts.asked().empty());
+        QCOMPARE(f.prompts.asked().front().kind, std::string("input"));
+        f.prompts.clear();
+        f.prompts.AnswerDialog(Mr::No);
+        QTest::keyClick(page->Tree(), Qt::Key_Delete); // the deletion is asked about
+        QVERIFY(!f.prompts.asked().empty());
+        QCOMPARE(f.Entries().size(), std::size_t{1}); // the ledger's rows are untouched
+    }
+
     void calculatorOnAnAmount()
     {
         Fixture f;

@@ -97,7 +97,7 @@ private slots:
         from.Type(QStringLiteral("八百屋"));
         from.Type(QStringLiteral("野菜"));
         from.Type(QStringLiteral("1200"));
-        Fixture to(from.clipboard, "家計簿B");
+        Fixture to(from.Clipboard(), "家計簿B");
 
         // Ctrl+C asks how many rows, from the cursor row down.
         QApplication::setActiveWindow(from.window.get());
@@ -111,7 +111,7 @@ private slots:
             dialog->OkButton()->click();
         });
         from.Key(Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(from.clipboard->Count(), 2);
+        QCOMPARE(from.Clipboard()->Count(), 2);
         QCOMPARE(from.window->statusBar()->currentMessage(), QStringLiteral("2行をコピーしました"));
 
         // Pasted in the other book below its only entry, dated like it.
@@ -135,6 +135,27 @@ private slots:
         to.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(to.Entries().size(), std::size_t{1});
         QCOMPARE(from.Entries().size(), std::size_t{2});
+    }
+
+    void ctrlCInTheGridCopiesRowsWhenTheGridCopyIsOffered()
+    {
+        // The popup's copy of the grid as text carries Ctrl+C as well; once
+        // it is offered the grid's own Ctrl+C must still reach one command.
+        Fixture f;
+        f.window->Action("pmnCopyGridAsText")->setEnabled(true);
+        f.Grid()->setFocus();
+        f.Grid()->SetCurrentCell(0, kColDate);
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            auto* dialog = qobject_cast<TfrmCopy*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            asked = true;
+            dialog->CountEdit()->setText(QStringLiteral("1"));
+            dialog->OkButton()->click();
+        });
+        f.Key(Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(asked);
+        QCOMPARE(f.Clipboard()->Count(), 1);
     }
 };
 

@@ -6,12 +6,15 @@
 #include "ledger/ui/LedgerWindowFixture.h"
 
 #include "ledger/LedgerEdit.h"
+#include "ledger/LedgerMessages.h"
 #include "ledger/ui/BalloonHint.h"
 #include "ledger/ui/ClassificationPage.h"
 #include "ledger/ui/ClassificationTreeWidget.h"
 
 #include <QAction>
 #include <QMenu>
+
+#include <filesystem>
 
 using namespace orza;
 using namespace orza::test;
@@ -210,6 +213,129 @@ private slots:
         QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 4}));
         QCOMPARE(f.Cell(f.Grid()->CurrentRow(), kColContent), QStringLiteral("朝食"));
         QVERIFY(f.window->windowTitle().contains(QStringLiteral("2024年4月")));
+    }
+
+    void upAndDownInAnEditorCommitAndMoveOnce()
+    {
+        Fixture f;
+        auto typeThen = [&f](int row, int column, const QString& text, Qt::Key key) {
+            f.Grid()->SetCurrentCell(row, column);
+            f.Key(Qt::Key_F2);
+            QLineEdit* editor = f.Grid()->Editor();
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, key);
+            QVERIFY(!f.Grid()->IsEditing());
+        };
+        typeThen(0, kColExpense, QStringLiteral("700"), Qt::Key_Down);
+        QCOMPARE(f.Entries().at(0).expense, Amount{700});
+        QCOMPARE(f.Grid()->CurrentRow(), 1);
+        QCOMPARE(f.Grid()->CurrentColumn(), kColExpense);
+
+        typeThen(0, kColDate, QStringLiteral("5"), Qt::Key_Down);
+        QCOMPARE(f.Entries().at(0).date, D(2024, 3, 5));
+        QCOMPARE(f.Grid()->CurrentRow(), 1);
+        QCOMPARE(f.Grid()->CurrentColumn(), kColDate);
+
+        typeThen(0, kColExpense, QStringLiteral("800"), Qt::Key_Up);
+        QCOMPARE(f.Entries().at(0).expense, Amount{800});
+        QCOMPARE(f.Grid()->CurrentRow(), 0);
+        QCOMPARE(f.Grid()->CurrentColumn(), kColExpense);
+    }
+
+    void literalEntityTextSurvivesAnEditThatChangesNothing()
+    {
+        Fixture f;
+        TORZA_Item* breakfast = f.book->GetMonth({2024, 3})->Items().front();
+        breakfast->SetShop("A&lt;B&gt;");
+        breakfast->SetContent("x &lt; y");
+        f.window->RefreshMonth();
+        for (const int column : {kColShop, kColContent}) {
+            f.Grid()->SetCurrentCell(0, column);
+            f.Key(Qt::Key_F2);
+            QLineEdit* editor = f.Grid()->Editor();
+            QVERIFY(editor);
+            // Committed as it stands, whatever the drop-down list offers.
+            f.Grid()->CommitCurrentEdit();
+        }
+        const TORZA_Item* after = f.book->GetMonth({2024, 3})->Items().front();
+        QCOMPARE(after->Shop(), std::string("A&lt;B&gt;"));
+        QCOMPARE(after->Content(), std::string("x &lt; y"));
+    }
+
+    void undoLeavesTheCursorWhereTheUserMayStand()
+    {
+        Fixture f;
+        f.Type(QStringLiteral("10"));
+        f.Type(QStringLiteral("八百屋"));
+        f.Type(QStringLiteral("野菜"));
+        f.Type(QStringLiteral("1200"));
+        // The first blank row after the two entries.
+        f.Grid()->SetCurrentCell(2, kColDate);
+        QCOMPARE(f.Grid()->CurrentRow(), 2);
+        for (int i = 0; i < 4; ++i)
+            f.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.Entries().size(), std::size_t{1});
+        // Row 2 is now one of the blank rows below the first: not a place
+        // the cursor may be.
+        QCOMPARE(f.Grid()->CurrentRow(), 1);
+    }
+
+    void popupListsEachCommandOnceAndOnlyForTheRowsKind()
+    {
+        Fixture f;
+        QVERIFY(f.window->LedgerView()->ShowPopup(0, kColContent, false)); // 朝食, paid in cash
+        QStringList texts;
+        for (QAction* action : f.window->LedgerView()->Popup()->actions()) {
+            if (!action->isSeparator())
+                texts << action->text();
+        }
+        f.window->LedgerView()->Popup()->close();
+        for (const char* once : {"この行から下のデータをコピー", "ここにコピーしたデータを挿入", "ここに一行挿入",
+                                 "この行を削除", "ここに帳尻合わせ記入をする...", "リボ払いの任意返済を記入...",
+                                 "家計簿画面のセル幅を初期値に戻す(&R)"})
+            QVERIFY2(texts.count(QString::fromUtf8(once)) == 1, once);
+        // The same commands under the Edit menu's names, and card items.
+        for (const char* absent : {"カーソル行から下をコピー(&C)", "カーソル位置にペースト(&P)",
+                                   "カーソル位置に行を挿入(&I)    Ins", "カーソル行を削除(&D)       Del",
+                                   "帳尻合わせ（残高補正）を行う...", "引き落とし・決済方式の設定...",
+                                   "引き落とし記入の行へ移動", "支払いを翌月に先送り", "先送りを元に戻す"})
+            QVERIFY2(!texts.contains(QString::fromUtf8(absent)), absent);
+    }
+
+    void aMonthWhoseFileCannotBeReadTakesNoInput()
+    {
+        Fixture f;
+        const std::string damaged = "garbage\x81\r\n";
+        std::filesystem::create_directories(f.book->Folder());
+        WriteFileBytes(f.book->Folder() / "202404.oza", damaged);
+        f.Key(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 4}));
+        QVERIFY(f.book->GetMonth({2024, 4}, false, true)->FileUnreadable());
+        f.prompts.clear();
+
+        // Typing, F2, Insert and paste are all refused with the reason.
+        f.Grid()->SetCurrentCell(0, kColDate);
+        f.Key(Qt::Key_1);
+        QVERIFY(!f.Grid()->IsEditing());
+        f.Key(Qt::Key_F2);
+        QVERIFY(!f.Grid()->IsEditing());
+        f.Key(Qt::Key_Insert);
+        QVERIFY(!f.prompts.texts().empty());
+        for (const std::string& text : f.prompts.texts())
+            QCOMPARE(text, std::string(kUnreadableMonthMessage));
+        QVERIFY(f.book->GetMonth({2024, 4}, false, true)->Empty());
+
+        // Nothing of the user's is in it, so it never stands in the way of a
+        // save or of closing the window.
+        f.book->MarkChanged();
+        QCOMPARE(f.book->Save(false), Mr::Yes);
+        QCOMPARE(ReadFileBytes(f.book->Folder() / "202404.oza"), damaged);
+        f.book->Options().AutoSave = true;
+        f.book->MarkChanged();
+        f.window->close();
+        QVERIFY(!f.window->isVisible());
     }
 };
 

@@ -12,8 +12,8 @@
 #include "platform/FileOps.h"
 #include "platform/MiniHtml.h"
 #include "platform/qt/HtmlGrid.h"
-#include "support/TestSupport.h"
-#include "support/ScriptedPrompts.h"
+#include "support/TestBook.h"
+#include "support/TestDates.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -26,11 +26,6 @@
 
 namespace orza::test {
 
-inline double D(int year, int month, int day)
-{
-    return MonthDayCount(year, month, day);
-}
-
 struct Entry {
     double date;
     std::string shop;
@@ -39,24 +34,14 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
-// A book in a temporary data folder; windows are opened on it one at a time.
-struct Fixture {
-    test::TempDir data;
-    LocalFileOps files;
-    FixedClock clock{D(2024, 3, 15)};
-    TORZA_Currencies currencies;
-    CopyBuffer ownClipboard{&currencies};
-    // The copy buffer is shared when two books are open side by side.
-    CopyBuffer* clipboard = &ownClipboard;
-    std::string name = "テスト";
-    ScriptedPrompts prompts;
-    std::unique_ptr<TORZA_Book> book;
+// The shared test book, with one breakfast on 2 March 2024 and today the
+// 15th; windows are opened on it one at a time.
+struct Fixture : TestBook {
     std::unique_ptr<TfrmMain> window;
 
     explicit Fixture(CopyBuffer* shared = nullptr, std::string bookName = "テスト")
-        : clipboard(shared ? shared : &ownClipboard), name(std::move(bookName))
+        : TestBook(D(2024, 3, 15), std::move(bookName), shared)
     {
-        OpenBook();
         book->Options().AutoSave = false;
         TORZA_ItemEditRec edit;
         edit.Date = D(2024, 3, 2);
@@ -68,13 +53,13 @@ struct Fixture {
         book->SetChanged(false);
         ShowWindow();
     }
+    ~Fixture() { window.reset(); }
 
+    // Opens the book again from what was saved, the window closed first.
     void OpenBook()
     {
-        BookServices services{&files, &prompts, &clock, nullptr};
-        book = std::make_unique<TORZA_Book>(data.path(), name, currencies, clipboard, services);
-        book->Open();
-        book->SetTrackChanges(true);
+        window.reset();
+        Reopen();
     }
 
     void ShowWindow()

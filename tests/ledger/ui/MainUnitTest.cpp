@@ -3,6 +3,7 @@
 // backups and the command table as menus and keys.
 
 #include "books/BackupMaker.h"
+#include "books/ui/FrmStartYear.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "ledger/CommandTable.h"
@@ -18,11 +19,15 @@
 #include "platform/MiniHtml.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/HtmlGrid.h"
-#include "support/TestSupport.h"
+#include "support/TestBook.h"
+#include "support/TestDates.h"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,34 +46,21 @@ using namespace orza;
 
 namespace {
 
-double D(int year, int month, int day)
-{
-    return MonthDayCount(year, month, day);
-}
+using test::D;
 
 const char* kSaveQuestion = "家計簿「テスト」は編集されています。\r保存しますか？";
 
-// One book in a temporary data folder and the window that shows it.
-struct Fixture {
-    test::TempDir data;
-    LocalFileOps files;
-    FixedClock clock{D(2024, 3, 15)};
-    TORZA_Currencies currencies;
-    OwnedItems clipboard{&currencies};
-    ScriptedPrompts prompts;
+// The shared test book, with three entries over February and March 2024, and
+// the window that shows it.
+struct Fixture : test::TestBook {
     RecordingHelp help;
     BackupConfig backupSettings;
-    std::unique_ptr<TORZA_Book> book;
     std::unique_ptr<TfrmMain> window;
     int closedCalls = 0;
     bool ctrlHeld = false;
 
-    explicit Fixture(bool withBackupSettings = true)
+    explicit Fixture(bool withBackupSettings = true) : TestBook(D(2024, 3, 15))
     {
-        BookServices services{&files, &prompts, &clock, nullptr};
-        book = std::make_unique<TORZA_Book>(data.path(), "テスト", currencies, &clipboard, services);
-        book->Open();
-        book->SetTrackChanges(true);
         book->Options().AutoSave = false;
         Add(D(2024, 2, 10), "電気代", 5000);
         Add(D(2024, 3, 2), "朝食", 500);
@@ -78,6 +70,7 @@ struct Fixture {
 
         window = NewWindow(withBackupSettings);
     }
+    ~Fixture() { window.reset(); }
 
     std::unique_ptr<TfrmMain> NewWindow(bool withBackupSettings = true)
     {
@@ -251,6 +244,17 @@ private slots:
         QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 2}));
         QCOMPARE(f.window->CurrentPage(), MainPage::Ledger);
         QCOMPARE(f.Cell(f.window->CursorRow(), 2), QStringLiteral("電気代"));
+        // Its month buttons go to that month too.
+        f.window->ShowPage(MainPage::Accounts);
+        calendar->showNextMonth();
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
+        QCOMPARE(f.window->CurrentPage(), MainPage::Ledger);
+        calendar->setCurrentPage(2023, 3); // the year box
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2023, 3}));
+        f.prompts.clear();
+        f.window->ShowEntry(f.book->GetMonth({2024, 3})->Items().front());
+        QCOMPARE(calendar->monthShown(), 3);
+        QCOMPARE(calendar->yearShown(), 2024);
 
         // Report windows jump to an entry; one outside the entered months beeps.
         const TORZA_Item* rent = f.book->GetMonth({2024, 3})->Items().back();
@@ -309,6 +313,7 @@ private slots:
         StoreWindowSize(*f.book, *f.window, "main");
         StoreColumnWidths(*f.book, *f.window->GridMain(), "maingrid",
                           "date,shop,comment,income,expense,classification,account,balance");
+        StoreColumnWidths(*f.book, *f.window->SummaryGrid(), "gridss", "date,income,expense,pre,memo,post");
         f.book->SetChanged(false);
         QVERIFY(f.window->RequestClose());
         QVERIFY(f.prompts.asked().empty());
@@ -320,6 +325,7 @@ private slots:
         Fixture f;
         f.Open();
         f.window->GridMain()->setColumnWidth(2, 240);
+        f.window->SummaryGrid()->setColumnWidth(4, 150);
         f.window->resize(700, 500);
         // The new sizes are changes of the book: the save question comes.
         f.prompts.AnswerDialog(Mr::Yes);
@@ -329,6 +335,7 @@ private slots:
         std::unique_ptr<TfrmMain> again = f.NewWindow();
         again->SetBook(*f.book);
         QCOMPARE(again->GridMain()->columnWidth(2), 240);
+        QCOMPARE(again->SummaryGrid()->columnWidth(4), 150);
         QCOMPARE(again->GridMain()->columnWidth(0), 50);
         QCOMPARE(again->size(), QSize(700, 500));
     }
@@ -403,8 +410,10 @@ private slots:
             if (*command.shortcut)
                 QCOMPARE(action->shortcut(),
                          QKeySequence(QString::fromUtf8(command.shortcut), QKeySequence::PortableText));
+            // The month's CSV is an export of its own; the grid copy is not built.
             if (!FeatureBuilt(command.feature) &&
-                command.feature != CommandFeature::BackupOptions)
+                command.feature != CommandFeature::BackupOptions &&
+                std::string_view(command.id) != "menuCSVSave")
                 QVERIFY2(!action->isEnabled(), command.id);
         }
         for (const char* id : {"menuOpenKakeibo", "menuNewKakeibo", "menuPreviousMonth",
@@ -472,6 +481,63 @@ private slots:
         QCOMPARE(f.window->CursorRow(), 0);
     }
 
+    void startMonthChangeMovesThePeriodAndSaysSo()
+    {
+        Fixture f;
+        f.Open();
+        QVERIFY(f.window->Action("menuStartYear")->isEnabled());
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<TfrmStartYear*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = true;
+            QCOMPARE(dialog->Chosen(), (TYearMonth{2024, 2}));
+            dialog->MonthBox()->setCurrentIndex(2); // March
+            dialog->accept();
+        });
+        f.window->Action("menuStartYear")->trigger();
+        QVERIFY(shown);
+        QCOMPARE(f.book->RecordedStart(), (TYearMonth{2024, 3}));
+        QCOMPARE(f.book->RecordedEnd(), (TYearMonth{2024, 3}));
+        QVERIFY(f.book->Changed());
+        QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
+        QVERIFY(f.window->windowTitle().endsWith(QStringLiteral("（入力済み：2024/3～2024/3）")));
+        QCOMPARE(f.prompts.texts(), std::vector<std::string>{"開始年月を変更しました"});
+
+        // Cancelled, nothing changes and nothing is said.
+        f.prompts.clear();
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<TfrmStartYear*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        f.window->Action("menuStartYear")->trigger();
+        QCOMPARE(f.book->RecordedStart(), (TYearMonth{2024, 3}));
+        QVERIFY(f.prompts.asked().empty());
+    }
+
+    void gridTakesTheBooksFontSize()
+    {
+        Fixture f;
+        f.book->Options().FontSize = 14;
+        f.Open();
+        QCOMPARE(f.window->GridMain()->font().pointSize(), 14);
+    }
+
+    void readOnlyBookOffersNoSaveAndTakesNoMemo()
+    {
+        Fixture f;
+        f.book->SetReadOnly(true);
+        f.Open();
+        QVERIFY(!f.window->Action("pmnSaveActiveBook")->isEnabled());
+        QVERIFY(f.window->CommonMemo()->isReadOnly());
+        QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!f.window->statusBar()->currentMessage().contains(QStringLiteral("上書き保存")));
+        QVERIFY(!std::filesystem::exists(f.SettingsFile()));
+        f.window->close();
+        QVERIFY(!f.book->Changed());
+        QVERIFY(f.prompts.asked().empty());
+    }
+
     void saveCommandFollowsAutoSaveAndRestoreRequestCloses()
     {
         Fixture f;
@@ -486,5 +552,3 @@ private slots:
 
 QTEST_MAIN(MainUnitTest)
 #include "MainUnitTest.moc"
-#include "support/RecordingHelp.h"
-#include "support/ScriptedPrompts.h"

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "support/TestSupport.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -132,4 +133,3 @@ void SizeMemoryTest::columnWidthsComeBackByName()
 
 QTEST_MAIN(SizeMemoryTest)
 #include "SizeMemoryTest.moc"
-#include "support/ScriptedPrompts.h"

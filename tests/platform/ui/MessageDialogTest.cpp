@@ -1,5 +1,6 @@
 #include "platform/Help.h"
 #include "platform/qt/MessageDialog.h"
+#include "support/RecordingHelp.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -198,4 +199,3 @@ private slots:
 
 QTEST_MAIN(MessageDialogTest)
 #include "MessageDialogTest.moc"
-#include "support/RecordingHelp.h"
