@@ -60,12 +60,4 @@ std::string JapaneseDate(double day, bool slashes, bool weekday)
     return result;
 }
 
-std::string PaddedSlashDate(double day)
-{
-    const DateTimeParts parts = SplitDayCount(std::floor(day));
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", parts.year, parts.month, parts.day);
-    return text;
-}
-
 } // namespace orza

@@ -22,7 +22,5 @@ double CardPaymentDay(const TORZA_Book& book, const TORZA_CreditCard& card, doub
 // "2026年3月5日" or "2026/3/5", without leading zeros, with "(木)" when
 // weekday is set.
 std::string JapaneseDate(double day, bool slashes, bool weekday);
-// "2026/03/05".
-std::string PaddedSlashDate(double day);
 
 } // namespace orza

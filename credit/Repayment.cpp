@@ -1,6 +1,7 @@
 #include "credit/Repayment.h"
 
 #include "core/OrzaBook/OrzaBook.h"
+#include "core/OrzaBook/UndoScope.h"
 #include "core/OrzaCreditCard.h"
 #include "core/OrzaItem.h"
 #include "core/UOrzaMonth.h"
@@ -122,7 +123,7 @@ TORZA_Item* WriteRepayment(TORZA_Book& book, const RepaymentForm& form, double n
     edit.Account = form.account;
     edit.Card = form.card;
 
-    book.BeginUndoStep();
+    UndoScope undo(book);
     TORZA_Item* result = nullptr;
     if (!form.existing) {
         edit.Content = "リボ任意返済(" + RepaymentStamp(now) + "記入)";
@@ -131,14 +132,14 @@ TORZA_Item* WriteRepayment(TORZA_Book& book, const RepaymentForm& form, double n
     } else {
         const bool automatic = form.existing->CreditRole() == CreditKind::RevolvingAutoPayment;
         edit.Content = form.existing->Content() + "_" + RepaymentStamp(now) + "更新)";
-        book.RecordUndo(*form.existing, UndoRecordKind::Before);
+        undo.Before(*form.existing);
         result = book.ApplyEdit(form.existing, nullptr, false, edit,
                                 kEditAmounts | kEditPayment | kEditContent
                                     | (automatic ? kEditRevolvingAutoPay : kEditRevolvingPay));
     }
     if (!result)
         return nullptr;
-    book.RecordUndo(*result, UndoRecordKind::After);
+    undo.After(*result);
     if (result->CreditRole() == CreditKind::RevolvingAutoPayment) {
         // The payments after this one follow from its new balance.
         RecalcRevolving(book, *form.card, RevolvingStart::CycleOfDate, false, result->Date() + 1);

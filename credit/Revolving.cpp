@@ -1,5 +1,6 @@
 #include "credit/Revolving.h"
 
+#include "base/DayCount.h"
 #include "core/OrzaAccount.h"
 #include "core/OrzaBalances.h"
 #include "core/OrzaBook/OrzaBook.h"
@@ -297,7 +298,7 @@ void RecalcRevolving(TORZA_Book& book, TORZA_CreditCard& card, RevolvingStart st
                         SaturatingSub(balance, SaturatingSub(existing->ExpenseAmount(), existing->HandlingFee()));
                     if (stored != expected) {
                         Report(book, std::string("クレジット手数料対象残高が正しくありません") + "\r"
-                                         + PaddedSlashDate(existing->Date()) + ": " + card.Name() + "\r"
+                                         + FormatDate(existing->Date()) + ": " + card.Name() + "\r"
                                          + "修正前: " + CardMoneyText(stored, currency) + "\r" + "修正後: "
                                          + CardMoneyText(expected, currency));
                         existing->SetRemainingDebt(expected);
@@ -307,7 +308,7 @@ void RecalcRevolving(TORZA_Book& book, TORZA_CreditCard& card, RevolvingStart st
                     carriedUpTo = q;
                 }
             } else {
-                const std::string comment = kRevolvingAutoPrefix + PaddedSlashDate(close) + "リボ元金"
+                const std::string comment = kRevolvingAutoPrefix + FormatDate(close) + "リボ元金"
                                           + CardMoneyTextWithMark(balance, currency) + "分)";
                 const Amount expense = SaturatingAdd(principal, roundedFee);
                 if (existing) {

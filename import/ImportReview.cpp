@@ -1,5 +1,6 @@
 #include "import/ImportReview.h"
 
+#include "base/DayCount.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
 #include "core/OrzaMoney.h"
@@ -67,12 +68,8 @@ std::string ReviewCellText(const TORZA_Book& book, const ImportRecord& record, R
     switch (column) {
     case ReviewColumn::Number:
         return {};
-    case ReviewColumn::Date: {
-        const DateTimeParts parts = SplitDayCount(item.Date());
-        char text[16];
-        std::snprintf(text, sizeof text, "%04d/%02d/%02d", parts.year, parts.month, parts.day);
-        return text;
-    }
+    case ReviewColumn::Date:
+        return FormatDate(item.Date());
     case ReviewColumn::Shop:
         return item.Shop();
     case ReviewColumn::Content:

@@ -2,6 +2,7 @@
 
 #include "base/TextHelpers.h"
 #include "core/OrzaBook/OrzaBook.h"
+#include "core/OrzaBook/UndoScope.h"
 #include "core/text/Sjis.h"
 #include "core/text/WordSort.h"
 #include "import/ImportText.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -601,7 +603,7 @@ int ApplyImport(TORZA_Book& book, std::vector<ImportRecord>& records, bool showT
                 bool removeHeadNumbers, bool addCheckNumber)
 {
     int added = 0;
-    bool stepOpen = false;
+    std::optional<UndoScope> undo;
     for (ImportRecord& record : records) {
         if (!record.item)
             continue;
@@ -612,15 +614,13 @@ int ApplyImport(TORZA_Book& book, std::vector<ImportRecord>& records, bool showT
             continue;
         }
         item.SetContent(ImportContent(item, removeHeadNumbers, addCheckNumber, showType, false));
-        if (!stepOpen) {
-            book.BeginUndoStep();
-            stepOpen = true;
-        }
+        if (!undo)
+            undo.emplace(book); // no step for an import that adds nothing
         const double date = item.Date();
         TORZA_Item* placed = book.Insert(nullptr, std::move(record.item));
         if (!placed)
             continue;
-        book.RecordUndo(*placed, UndoRecordKind::After);
+        undo->After(*placed);
         book.ExtendRecordedStart(YearMonthOfDay(date));
         ++added;
     }

@@ -1,5 +1,6 @@
 #include "ledger/BalanceAdjustment.h"
 
+#include "base/DayCount.h"
 #include "base/AmountExpression.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCurrency.h"
@@ -17,14 +18,6 @@ namespace {
 int CodeOf(const TORZA_Currency* currency)
 {
     return currency ? currency->NumericCode() : -1;
-}
-
-std::string SlashDate(double day)
-{
-    const DateTimeParts parts = SplitDayCount(day);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", parts.year, parts.month, parts.day);
-    return text;
 }
 
 std::string Money(const TORZA_Book& book, const TORZA_Currency* currency, Amount amount)
@@ -171,7 +164,7 @@ AdjustmentResult WriteAdjustment(TORZA_Book& book, const AdjustmentRequest& requ
     edit.Date = request.date;
     edit.Content = request.comment;
     if (request.putDate)
-        edit.Content += "(" + SlashDate(book.Today()) + "記入)" + "実際の残高:" + Money(book, currency, *actual);
+        edit.Content += "(" + FormatDate(book.Today()) + "記入)" + "実際の残高:" + Money(book, currency, *actual);
     edit.ClassificationId = request.classificationId;
     edit.Account = request.account;
     edit.IncomeAmount = 0;
@@ -188,7 +181,7 @@ AdjustmentResult WriteAdjustment(TORZA_Book& book, const AdjustmentRequest& requ
 MismatchTexts BuildMismatchTexts(const TORZA_Book& book, const TORZA_Item& entry)
 {
     MismatchTexts texts;
-    texts.date = SlashDate(entry.Date());
+    texts.date = FormatDate(entry.Date());
     const TORZA_Currency* currency = entry.Currency() ? entry.Currency() : book.DefaultCurrency();
     if (entry.Account())
         texts.account = entry.Account()->Name();

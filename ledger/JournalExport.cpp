@@ -1,5 +1,6 @@
 #include "ledger/JournalExport.h"
 
+#include "base/DayCount.h"
 #include "core/OrzaBalances.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaMoney.h"
@@ -71,14 +72,6 @@ std::string Payee(const std::string& shop, const std::string& content)
     if (text[0] == '(' || text[0] == '*' || text[0] == '!')
         text.insert(0, "_");
     return text;
-}
-
-void AppendDate(std::string& out, double day)
-{
-    const DateTimeParts parts = SplitDayCount(day);
-    char text[24];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", parts.year, parts.month, parts.day);
-    out += text;
 }
 
 // Exact, with a point as decimal mark; never exactly three decimals, which
@@ -335,7 +328,7 @@ void JournalWriter::Flush(const TORZA_Item& first, const TORZA_Item* header)
     if (m_postings.empty())
         return;
     const TORZA_Item& title = header ? *header : first;
-    AppendDate(m_out, title.Date());
+    m_out += FormatDate(title.Date());
     m_out += ' ';
     m_out += Payee(title.Shop(), title.Content());
     m_out += '\n';

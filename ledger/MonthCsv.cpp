@@ -1,5 +1,6 @@
 #include "ledger/MonthCsv.h"
 
+#include "base/DayCount.h"
 #include "base/CsvText.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaMoney.h"
@@ -28,14 +29,6 @@ std::string CodeOf(const TORZA_Currencies& currencies, int numericCode)
 std::string AmountOrEmpty(Amount amount)
 {
     return amount == 0 ? std::string() : FormatAmount(amount);
-}
-
-std::string DateText(double day)
-{
-    const DateTimeParts parts = SplitDayCount(day);
-    char text[24];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", parts.year, parts.month, parts.day);
-    return text;
 }
 
 void AppendBalances(std::string& out, const TORZA_Book& book, const TORZA_Month& month)
@@ -74,7 +67,7 @@ void AppendEntry(std::string& out, const TORZA_Book& book, const TORZA_Item& ite
         payment = account->Name();
     const TORZA_Currency* currency = item.Currency();
 
-    out += DateText(item.Date());
+    out += FormatDate(item.Date());
     out += ',';
     out += QuoteCsvField(item.Shop());
     out += ',';

@@ -1,5 +1,6 @@
 #include "online/Notices.h"
 
+#include "base/DayCount.h"
 #include "core/OrzaXml.h"
 #include "core/YearMonth.h"
 
@@ -64,10 +65,7 @@ std::string FormatNoticeDate(double day)
 {
     if (!std::isfinite(day) || day < kFirstDay || day > kLastDay)
         return {};
-    const DateTimeParts parts = SplitDayCount(std::floor(day));
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", parts.year, parts.month, parts.day);
-    return text;
+    return FormatDate(day);
 }
 
 bool IsScrambled(const std::vector<std::string>& lines)

@@ -1,5 +1,6 @@
 #include "reports/ReportTable.h"
 
+#include "base/DayCount.h"
 #include "core/OrzaBalances.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaClassification.h"
@@ -22,14 +23,6 @@ std::string MonthDay(double day)
 {
     const DateTimeParts d = SplitDayCount(day);
     return std::to_string(d.month) + "/" + std::to_string(d.day);
-}
-
-std::string SlashDate(double day)
-{
-    const DateTimeParts d = SplitDayCount(day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", d.year, d.month, d.day);
-    return text;
 }
 
 // a / d rounded half to even; a zero divisor leaves the figure as it is
@@ -246,7 +239,7 @@ std::string ReportTable::SubHeading(SubColumn sub) const
 
 std::string ReportTable::SpanText() const
 {
-    return SlashDate(m_param.FromDt) + "～" + SlashDate(m_param.ToDt);
+    return FormatDate(m_param.FromDt) + "～" + FormatDate(m_param.ToDt);
 }
 
 const TORZA_Report& ReportTable::ReportOf(int reportColumn) const

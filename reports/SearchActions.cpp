@@ -2,6 +2,7 @@
 
 #include "core/CreditKind.h"
 #include "core/OrzaBook/OrzaBook.h"
+#include "core/OrzaBook/UndoScope.h"
 #include "core/OrzaClassification.h"
 #include "core/OrzaCopyBuffer.h"
 #include "platform/Prompts.h"
@@ -128,7 +129,7 @@ BulkOutcome SearchActions::Delete(const std::vector<TORZA_Item*>& entries)
     if (Ask(std::to_string(entries.size()) + "個の記入を削除してもよろしいですか？", Btn::YesNo) != Mr::Yes)
         return outcome;
     outcome.performed = true;
-    m_book.BeginUndoStep();
+    UndoScope undo(m_book);
     const LiveEntries live(m_book, entries);
     for (const auto& item : live.Items()) {
         if (!LiveEntries::Alive(item)) {
@@ -152,7 +153,7 @@ BulkOutcome SearchActions::Delete(const std::vector<TORZA_Item*>& entries)
             ++outcome.passedOver;
             continue;
         }
-        m_book.RecordUndo(*entry, UndoRecordKind::Before);
+        undo.Before(*entry);
         m_book.Delete(entry);
         ++outcome.changed;
     }
@@ -176,7 +177,7 @@ BulkOutcome SearchActions::ChangeText(const std::vector<TORZA_Item*>& entries, b
     if (!text)
         return outcome;
     outcome.performed = true;
-    m_book.BeginUndoStep();
+    UndoScope undo(m_book);
     const LiveEntries live(m_book, entries);
     for (const auto& item : live.Items()) {
         if (!LiveEntries::Alive(item))
@@ -187,13 +188,13 @@ BulkOutcome SearchActions::ChangeText(const std::vector<TORZA_Item*>& entries, b
             ++outcome.passedOver;
             continue;
         }
-        m_book.RecordUndo(*entry, UndoRecordKind::Before);
+        undo.Before(*entry);
         if (shop)
             entry->SetShop(*text);
         else
             entry->SetContent(*text);
         m_book.MarkChanged(entry);
-        m_book.RecordUndo(*entry, UndoRecordKind::After);
+        undo.After(*entry);
         ++outcome.changed;
     }
     Tell(what + "を一括変更しました。" + PassedOverNote(outcome.passedOver, "変更"),
@@ -207,7 +208,7 @@ BulkOutcome SearchActions::ChangeClassification(const std::vector<TORZA_Item*>& 
     if (Ask("費目の一括変更を行いますか？", Btn::YesNo) != Mr::Yes)
         return outcome;
     outcome.performed = true;
-    m_book.BeginUndoStep();
+    UndoScope undo(m_book);
     const LiveEntries live(m_book, entries);
     for (const auto& item : live.Items()) {
         if (!LiveEntries::Alive(item))
@@ -218,10 +219,10 @@ BulkOutcome SearchActions::ChangeClassification(const std::vector<TORZA_Item*>& 
             ++outcome.passedOver;
             continue;
         }
-        m_book.RecordUndo(*entry, UndoRecordKind::Before);
+        undo.Before(*entry);
         entry->SetClassificationId(classificationId < 0 ? -1 : classificationId);
         m_book.MarkChanged(entry);
-        m_book.RecordUndo(*entry, UndoRecordKind::After);
+        undo.After(*entry);
         ++outcome.changed;
     }
     Tell("費目を一括変更しました。" + PassedOverNote(outcome.passedOver, "変更"),
@@ -236,7 +237,7 @@ BulkOutcome SearchActions::ChangeAccount(const std::vector<TORZA_Item*>& entries
     if ((!account && !card) || Ask("口座の一括変更を行いますか？", Btn::YesNo) != Mr::Yes)
         return outcome;
     outcome.performed = true;
-    m_book.BeginUndoStep();
+    UndoScope undo(m_book);
     const LiveEntries live(m_book, entries);
     for (const auto& item : live.Items()) {
         if (!LiveEntries::Alive(item))
@@ -252,13 +253,13 @@ BulkOutcome SearchActions::ChangeAccount(const std::vector<TORZA_Item*>& entries
             ++outcome.passedOver;
             continue;
         }
-        m_book.RecordUndo(*entry, UndoRecordKind::Before);
+        undo.Before(*entry);
         TORZA_ItemEditRec edit;
         edit.Account = card ? nullptr : account;
         edit.Card = card;
         TORZA_Item* written = m_book.ApplyEdit(entry, nullptr, false, edit, kEditPayment);
         if (written) {
-            m_book.RecordUndo(*written, UndoRecordKind::After);
+            undo.After(*written);
             ++outcome.changed;
         } else {
             ++outcome.passedOver;
@@ -276,16 +277,16 @@ BulkOutcome SearchActions::SetLabels(const std::vector<TORZA_Item*>& entries, co
 {
     BulkOutcome outcome;
     outcome.performed = true;
-    m_book.BeginUndoStep();
+    UndoScope undo(m_book);
     const LiveEntries live(m_book, entries);
     for (const auto& item : live.Items()) {
         if (!LiveEntries::Alive(item))
             continue;
         TORZA_Item* entry = item.first;
-        m_book.RecordUndo(*entry, UndoRecordKind::Before);
+        undo.Before(*entry);
         entry->SetLabels(labels);
         m_book.MarkChanged(entry);
-        m_book.RecordUndo(*entry, UndoRecordKind::After);
+        undo.After(*entry);
         ++outcome.changed;
     }
     return outcome;
@@ -308,13 +309,13 @@ BulkOutcome SearchActions::Postpone(const std::vector<TORZA_Item*>& entries)
             ++outcome.passedOver;
             continue;
         }
-        m_book.BeginUndoStep();
-        m_book.RecordUndo(*entry, UndoRecordKind::Before);
+        UndoScope undo(m_book);
+        undo.Before(*entry);
         TORZA_ItemEditRec edit;
         edit.ShiftMonths = entry->ShiftMonths() + 1;
         TORZA_Item* written = m_book.ApplyEdit(entry, nullptr, true, edit, kEditShiftMonths);
         if (written) {
-            m_book.RecordUndo(*written, UndoRecordKind::After);
+            undo.After(*written);
             ++outcome.changed;
         } else {
             ++outcome.passedOver;
@@ -349,13 +350,13 @@ BulkOutcome SearchActions::Unpostpone(const std::vector<TORZA_Item*>& entries)
         }
         if (entry->ShiftMonths() == 0)
             continue; // nothing to undo
-        m_book.BeginUndoStep();
-        m_book.RecordUndo(*entry, UndoRecordKind::Before);
+        UndoScope undo(m_book);
+        undo.Before(*entry);
         TORZA_ItemEditRec edit;
         edit.ShiftMonths = 0;
         TORZA_Item* written = m_book.ApplyEdit(entry, nullptr, true, edit, kEditShiftMonths);
         if (written) {
-            m_book.RecordUndo(*written, UndoRecordKind::After);
+            undo.After(*written);
             ++outcome.changed;
         } else {
             ++outcome.passedOver;

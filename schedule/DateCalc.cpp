@@ -100,14 +100,6 @@ std::string FormatDateJP(double day, bool slashes, bool weekday)
     return text;
 }
 
-std::string FormatDateSlashed(double day)
-{
-    const TYMD d = YMDOf(day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", d.year, d.month, d.day);
-    return text;
-}
-
 bool IsValidYMD(int year, int month, int day)
 {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)

@@ -42,8 +42,6 @@ std::string FormatYearMonthJP(TYearMonth ym, bool spaced);
 std::string FormatYearMonthKey(TYearMonth ym);
 // "2024/1/5" with slashes, else "2024年1月5日"; "(金)" appended with the weekday.
 std::string FormatDateJP(double day, bool slashes, bool weekday);
-// "2024/01/05".
-std::string FormatDateSlashed(double day);
 
 bool IsValidYMD(int year, int month, int day);
 // Characters 1-4, 5-6, 7-8, 9-10, 11-12, 13-14 as year, month, day, hour,

@@ -3,6 +3,7 @@
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliSession.h"
 
+#include "core/OrzaBook/UndoScope.h"
 #include "core/OrzaMoney.h"
 #include "credit/PaymentMethods.h"
 
@@ -148,7 +149,7 @@ int RunAdd(CliSession& session, const Args& args)
     }
 
     book.SetTrackChanges(true);
-    book.BeginUndoStep();
+    UndoScope undo(book);
     std::uint16_t flags = kEditDate | kEditShop | kEditContent | kEditAmounts | kEditPayment |
                           kEditClassification;
     // The card's default method holds unless one is named.

@@ -1,6 +1,7 @@
 #include "credit/ui/CardCommands.h"
 
 #include "core/OrzaBook/OrzaBook.h"
+#include "core/OrzaBook/UndoScope.h"
 #include "core/OrzaItem.h"
 #include "credit/PaymentMethods.h"
 #include "credit/Repayment.h"
@@ -28,7 +29,7 @@ bool RunCardRowAction(QWidget* parent, TORZA_Book& book, TORZA_Item* row, CardRo
     case CardRowAction::UndoPostpone: {
         if (!row)
             return false;
-        book.BeginUndoStep();
+        UndoScope undo(book);
         const std::string refusal =
             action == CardRowAction::Postpone ? PostponePayment(book, *row) : UndoPostponement(book, *row);
         if (!refusal.empty()) {

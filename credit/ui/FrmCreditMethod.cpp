@@ -1,7 +1,9 @@
 #include "credit/ui/FrmCreditMethod.h"
 
+#include "base/DayCount.h"
 #include "core/OrzaAccount.h"
 #include "core/OrzaBook/OrzaBook.h"
+#include "core/OrzaBook/UndoScope.h"
 #include "core/OrzaCreditCard.h"
 #include "core/OrzaItem.h"
 #include "core/OrzaMoney.h"
@@ -279,7 +281,7 @@ void TFrmCreditMethod::FillGrid()
     for (int i = 0; i < count; ++i) {
         const InstalmentLine& line = m_plan.lines[static_cast<std::size_t>(i)];
         const double day = m_card ? CardPaymentDay(m_book, *m_card, m_purchase.Date(), m_startShift + i) : 0;
-        const QString cells[ColumnCount] = {QString::number(i + 1), QString::fromStdString(PaddedSlashDate(day)),
+        const QString cells[ColumnCount] = {QString::number(i + 1), QString::fromStdString(FormatDate(day)),
                                             Number(line.principal), Number(line.fee), Number(line.payment), QString()};
         for (int c = 0; c < ColumnCount; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
@@ -403,7 +405,7 @@ bool ChangeCardMethod(QWidget* parent, TORZA_Book& book, TORZA_Item& purchase, P
     TFrmCreditMethod dialog(parent, book, *shown, prompts, help);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    book.BeginUndoStep();
+    UndoScope undo(book);
     const InstalmentPlan plan = dialog.Plan();
     return ChangePaymentMethod(book, purchase, wholeReceipt, dialog.Method(),
                                dialog.Method() == PaymentMethod::Instalments ? &plan : nullptr, dialog.StartShift(),

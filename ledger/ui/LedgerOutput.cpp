@@ -1,5 +1,6 @@
 #include "ledger/ui/LedgerOutput.h"
 
+#include "base/DayCount.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "ledger/LedgerPrintRows.h"
 #include "ledger/MonthCsv.h"
@@ -28,14 +29,7 @@ constexpr const char* kCsvSaved = "CSV形式でセーブしました";
 
 QString DateText(double now, bool withTime)
 {
-    const DateTimeParts p = SplitDayCount(now);
-    char text[48];
-    if (withTime)
-        std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", p.year, p.month, p.day,
-                      p.hour, p.minute, p.second);
-    else
-        std::snprintf(text, sizeof text, "%04d/%02d/%02d", p.year, p.month, p.day);
-    return QString::fromLatin1(text);
+    return QString::fromStdString(withTime ? FormatDateTime(now) : FormatDate(now));
 }
 
 } // namespace

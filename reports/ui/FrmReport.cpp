@@ -1,5 +1,6 @@
 #include "reports/ui/FrmReport.h"
 
+#include "base/DayCount.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaClassification.h"
 #include "core/OrzaCurrency.h"
@@ -64,14 +65,6 @@ QString Link(const char* anchor, const char* text, bool current)
     if (current)
         return QStringLiteral("<span style=\"background-color:#ffff00\">%1</span>").arg(QString::fromUtf8(text));
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromUtf8(anchor), QString::fromUtf8(text));
-}
-
-std::string SlashDate(double day)
-{
-    const DateTimeParts d = SplitDayCount(day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", d.year, d.month, d.day);
-    return text;
 }
 
 QColor ColourOf(int rgb)
@@ -326,7 +319,7 @@ void TFrmReport::FillScopeLists()
 
 void TFrmReport::UpdateCaption()
 {
-    const std::string span = SlashDate(m_set.Param.FromDt) + "～" + SlashDate(m_set.Param.ToDt);
+    const std::string span = FormatDate(m_set.Param.FromDt) + "～" + FormatDate(m_set.Param.ToDt);
     setWindowTitle(Q(span + " - 予算と集計レポート(" + m_book.BookName() + ")"));
     m_top->setTitle(m_top->isChecked() ? QStringLiteral("表示期間と集計方法")
                                        : Q("レポート " + span + "　（ここをクリックして集計オプションを表示）"));
@@ -339,7 +332,7 @@ void TFrmReport::UpdateOptions()
                          " " + Link("monthly", "月次", p.Mode == RepMode::Monthly) + " " +
                          Link("weekly", "週次", p.Mode == RepMode::Weekly) + " " +
                          Link("daily", "日次", p.Mode == RepMode::Daily));
-    QString term = Q(SlashDate(p.FromDt) + "～" + SlashDate(p.ToDt)) + "　";
+    QString term = Q(FormatDate(p.FromDt) + "～" + FormatDate(p.ToDt)) + "　";
     if (p.Mode == RepMode::Monthly || p.Mode == RepMode::Yearly)
         term += Link("PreviousYear", "&lt;&lt;前年", false) + " " + Link("NextYear", "翌年&gt;&gt;", false) + " ";
     if (p.Mode == RepMode::Monthly || p.Mode == RepMode::Daily)

@@ -1,5 +1,6 @@
 #include "CardBook.h"
 
+#include "base/DayCount.h"
 #include "credit/CardDates.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(CardDatesTest, PaymentDayFollowsClosingDayPaymentMonthAndDaysOff)
         f.card->SetShiftDirection(c.shift);
         EXPECT_EQ(CardPaymentDay(*f.book, *f.card, c.purchase, c.shiftMonths), c.paid)
             << "close " << c.closeDay << " month " << c.payMonth << " day " << c.payDay << " shift " << c.shift
-            << " purchase " << PaddedSlashDate(c.purchase);
+            << " purchase " << FormatDate(c.purchase);
     }
 }
 
@@ -59,8 +60,8 @@ TEST(CardDatesTest, CycleRunsFromTheDayAfterOneClosingDayToTheNext)
     CardBook f;
     for (const Case& c : cases) {
         f.card->SetCloseDay(c.closeDay);
-        EXPECT_EQ(CardCycleStart(*f.card, c.day), c.start) << c.closeDay << " " << PaddedSlashDate(c.day);
-        EXPECT_EQ(CardCycleClose(*f.card, c.day), c.close) << c.closeDay << " " << PaddedSlashDate(c.day);
+        EXPECT_EQ(CardCycleStart(*f.card, c.day), c.start) << c.closeDay << " " << FormatDate(c.day);
+        EXPECT_EQ(CardCycleClose(*f.card, c.day), c.close) << c.closeDay << " " << FormatDate(c.day);
     }
 }
 
@@ -68,7 +69,7 @@ TEST(CardDatesTest, JapaneseDateTexts)
 {
     EXPECT_EQ(JapaneseDate(D(2024, 3, 5), false, true), "2024年3月5日(火)");
     EXPECT_EQ(JapaneseDate(D(2024, 3, 5), true, false), "2024/3/5");
-    EXPECT_EQ(PaddedSlashDate(D(2024, 3, 5)), "2024/03/05");
+    EXPECT_EQ(FormatDate(D(2024, 3, 5)), "2024/03/05");
 }
 
 } // namespace

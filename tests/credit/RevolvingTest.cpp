@@ -1,5 +1,6 @@
 #include "CardBook.h"
 
+#include "base/DayCount.h"
 #include "credit/CardDates.h"
 #include "credit/PaymentMethods.h"
 #include "credit/Revolving.h"
@@ -67,7 +68,7 @@ void ExpectRows(CardBook& f, const std::vector<AutoRow>& expected)
     const std::vector<AutoRow> rows = AutoPayments(f);
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(PaddedSlashDate(rows[i].date), PaddedSlashDate(expected[i].date)) << i;
+        EXPECT_EQ(FormatDate(rows[i].date), FormatDate(expected[i].date)) << i;
         EXPECT_EQ(rows[i].expense, expected[i].expense) << i;
         EXPECT_EQ(rows[i].fee, expected[i].fee) << i;
         EXPECT_EQ(rows[i].remaining, expected[i].remaining) << i;

@@ -10,6 +10,7 @@
 
 #include "books/BackupArchive.h"
 #include "core/OrzaBook/OrzaBook.h"
+#include "core/OrzaBook/UndoScope.h"
 #include "core/OrzaCurrency.h"
 #include "core/UOrzaMonth.h"
 #include "platform/Clock.h"
@@ -221,7 +222,7 @@ private:
         edit.Card = pay == Pay::Card ? m_card : nullptr;
         const std::uint16_t flags = kEditDate | kEditShop | kEditContent | kEditAmounts |
                                     kEditPayment | kEditClassification;
-        m_book.BeginUndoStep();
+        UndoScope undo(m_book);
         if (!m_book.ApplyEdit(nullptr, nullptr, false, edit, flags))
             Fail("the book refused the entry " + content);
         m_book.ShopList().Add(shop);
