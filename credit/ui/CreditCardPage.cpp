@@ -7,6 +7,7 @@
 #include "credit/ui/FrmCreditCardEdit.h"
 #include "platform/Help.h"
 #include "platform/Prompts.h"
+#include "platform/qt/GridCopy.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -49,6 +50,8 @@ CreditCardPage::CreditCardPage(QWidget* parent, TORZA_Book& book, Prompts* promp
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    if (m_prompts)
+        OfferGridCopy(*m_grid, *m_prompts);
 
     auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);

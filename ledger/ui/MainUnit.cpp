@@ -8,6 +8,7 @@
 #include "core/text/Sjis.h"
 #include "credit/ui/CardCommands.h"
 #include "credit/ui/CreditCardPage.h"
+#include "schedule/ui/AutoFillPage.h"
 #include "schedule/ui/HolidayPage.h"
 #include "import/ui/ImportCommand.h"
 #include "ledger/LedgerGridSource.h"
@@ -697,6 +698,8 @@ void TfrmMain::InitBookView()
                     m_services.help, [this] { RefreshMonth(); });
     InstallHolidayPage(m_pages->findChild<QWidget*>(QStringLiteral("tabHoliday")), book, m_services.prompts,
                        [this] { RefreshMonth(); });
+    InstallAutoFillPage(m_pages->findChild<QWidget*>(QStringLiteral("tabAuto")), book, m_services.prompts,
+                        m_services.help, [this] { RefreshMonth(); });
     m_classificationChoice = -1;
     if (book.Options().FontSize > 0) {
         QFont font = m_grid->font();

@@ -1,6 +1,11 @@
 #include "platform/qt/GridCopy.h"
 
+#include "platform/qt/QtClipboard.h"
+
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QKeySequence>
 #include <QVariant>
 
 namespace orza {
@@ -28,6 +33,22 @@ std::string ItemModelGridSource::CellText(int column, int row) const
         --row;
     }
     return m_model.data(m_model.index(row, column), Qt::DisplayRole).toString().toStdString();
+}
+
+void OfferGridCopy(QAbstractItemView& grid, Prompts& prompts)
+{
+    auto* copy = new QAction(QStringLiteral("表をテキスト形式でコピー"), &grid);
+    copy->setObjectName(QStringLiteral("pmnGridCopy"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    grid.addAction(copy);
+    grid.setContextMenuPolicy(Qt::ActionsContextMenu);
+    QObject::connect(copy, &QAction::triggered, &grid, [&grid, &prompts] {
+        if (!grid.model())
+            return;
+        QtClipboard clipboard;
+        CopyGridToClipboard(ItemModelGridSource(*grid.model(), true, false), clipboard, prompts);
+    });
 }
 
 } // namespace orza

@@ -5,6 +5,7 @@
 #include "platform/GridText.h"
 
 class QAbstractItemModel;
+class QAbstractItemView;
 
 namespace orza {
 
@@ -23,5 +24,11 @@ private:
     bool m_withHeader;
     bool m_rich;
 };
+
+class Prompts;
+
+// Gives a grid the popup command "表をテキスト形式でコピー" (Ctrl+C while the
+// grid has the focus), copying the whole grid with its header row.
+void OfferGridCopy(QAbstractItemView& grid, Prompts& prompts);
 
 } // namespace orza

@@ -17,7 +17,10 @@
 #include "credit/ui/FrmCreditReimburse.h"
 #include "credit/ui/FrmRevoParam.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -63,6 +66,18 @@ private slots:
         QVERIFY(!page.DownButton()->isEnabled());
         page.Grid()->selectRow(1);
         QVERIFY(!page.EditButton()->isEnabled());
+
+        // The grid's popup copies it whole as text, the header first.
+        auto* copy = page.Grid()->findChild<QAction*>(QStringLiteral("pmnGridCopy"));
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QStringLiteral("表をテキスト形式でコピー"));
+        QCOMPARE(copy->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+        copy->trigger();
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 4); // header, card, totals, and the final line break
+        QVERIFY(lines[1].startsWith(QStringLiteral("カードA\t15日\t翌月10日\tなし\t")));
+        QCOMPARE(f.prompts.texts().back(), std::string("表全体をテキスト形式でクリップボードにコピーしました。\r"
+                                                       "Microsoft(R) Excel(R)等の表計算ソフトなどに貼り付けできます。"));
 
         // The card is in use: deleting it is refused with the reason.
         page.Grid()->selectRow(0);
