@@ -19,6 +19,7 @@
 #include "ledger/ui/ClassificationTreeWidget.h"
 #include "ledger/ui/DayCountDate.h"
 #include "ledger/ui/FrmCalc.h"
+#include "ledger/ui/FrmCalendar.h"
 #include "ledger/ui/FrmClassificationTree.h"
 #include "ledger/ui/FrmEditSupportEntry.h"
 #include "ledger/ui/FrmJump.h"
@@ -236,7 +237,7 @@ QWidget* TfrmMain::BuildLedgerPage()
     auto* calendarPanel = new QGroupBox(QStringLiteral("カレンダー"), m_leftPane);
     calendarPanel->setObjectName(QStringLiteral("pnlCalendar"));
     auto* calendarLayout = new QVBoxLayout(calendarPanel);
-    m_calendar = new QCalendarWidget(calendarPanel);
+    m_calendar = new BookCalendar(calendarPanel);
     m_calendar->setObjectName(QStringLiteral("calLeftPane"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendarLayout->addWidget(m_calendar);

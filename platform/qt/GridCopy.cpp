@@ -35,7 +35,7 @@ std::string ItemModelGridSource::CellText(int column, int row) const
     return m_model.data(m_model.index(row, column), Qt::DisplayRole).toString().toStdString();
 }
 
-void OfferGridCopy(QAbstractItemView& grid, Prompts& prompts)
+void OfferGridCopy(QAbstractItemView& grid, Prompts& prompts, bool rich)
 {
     auto* copy = new QAction(QStringLiteral("表をテキスト形式でコピー"), &grid);
     copy->setObjectName(QStringLiteral("pmnGridCopy"));
@@ -43,11 +43,11 @@ void OfferGridCopy(QAbstractItemView& grid, Prompts& prompts)
     copy->setShortcutContext(Qt::WidgetShortcut);
     grid.addAction(copy);
     grid.setContextMenuPolicy(Qt::ActionsContextMenu);
-    QObject::connect(copy, &QAction::triggered, &grid, [&grid, &prompts] {
+    QObject::connect(copy, &QAction::triggered, &grid, [&grid, &prompts, rich] {
         if (!grid.model())
             return;
         QtClipboard clipboard;
-        CopyGridToClipboard(ItemModelGridSource(*grid.model(), true, false), clipboard, prompts);
+        CopyGridToClipboard(ItemModelGridSource(*grid.model(), true, rich), clipboard, prompts);
     });
 }
 

@@ -28,7 +28,8 @@ private:
 class Prompts;
 
 // Gives a grid the popup command "表をテキスト形式でコピー" (Ctrl+C while the
-// grid has the focus), copying the whole grid with its header row.
-void OfferGridCopy(QAbstractItemView& grid, Prompts& prompts);
+// grid has the focus), copying the whole grid with its header row. rich:
+// the cells hold markup, which the copy leaves out.
+void OfferGridCopy(QAbstractItemView& grid, Prompts& prompts, bool rich = false);
 
 } // namespace orza

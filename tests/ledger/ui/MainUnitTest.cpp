@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -420,7 +421,8 @@ private slots:
                                "menuNextMonth", "menuJump", "N39", "mnMakeBackup",
                                "mnRestoreFromBackup", "menuCloseKakeibo", "mnModeHoliday",
                                "mnAutoBackupOption", "menuAbout", "pmnHelpBasics", "mnPasswordSetting",
-                               "pmnSaveActiveBook"})
+                               "pmnSaveActiveBook", "M1", "mnAdjustBalance", "N17", "mnShowCalender",
+                               "mnChangeCalenderSize"})
             QVERIFY2(f.window->Action(id)->isEnabled(), id);
         QVERIFY(!f.window->Action("menuHomePage")->isEnabled()); // no address configured
 
@@ -466,13 +468,29 @@ private slots:
         QVERIFY(f.window->LedgerView());
         QCOMPARE(f.window->GridMain()->objectName(), QStringLiteral("GridMain"));
         LedgerGridSource& source = f.window->LedgerView()->Source();
+        // The balance link explains the mismatch; the memo link opens the
+        // day memo.
+        QStringList opened;
+        auto closeNextDialog = [&opened] {
+            QTimer::singleShot(0, [&opened] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    opened << dialog->objectName();
+                    dialog->reject();
+                }
+            });
+        };
+        closeNextDialog();
         source.LinkClicked(0, kColBalance, kLinkUnmatchedBalance);
-        QCOMPARE(f.prompts.texts(), std::vector<std::string>{kUnmatchedBalanceHint});
+        closeNextDialog();
         source.LinkClicked(0, kColContent, kLinkOpenMemo);
-        QCOMPARE(f.window->statusBar()->currentMessage(), QStringLiteral("この機能は現在準備中です。"));
-        QCOMPARE(f.prompts.asked().size(), std::size_t{1});
+        QCOMPARE(opened, (QStringList{QStringLiteral("frmBalanceUnmatch"), QStringLiteral("frmMemo")}));
+        QVERIFY(f.prompts.asked().empty());
 
         // Shift+Right goes on a month; the cursor lands on row 0 there.
+        // The offscreen platform does not hand the activation back from
+        // a closed dialog by itself.
+        QApplication::setActiveWindow(f.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         f.Key(Qt::Key_B, Qt::ControlModifier);
         f.Key(Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(f.book->CurrentMonth(), (TYearMonth{2024, 3}));
