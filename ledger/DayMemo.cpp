@@ -3,6 +3,7 @@
 #include "base/TextHelpers.h"
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/UOrzaMonth.h"
+#include "core/text/Sjis.h"
 
 #include <algorithm>
 #include <array>
@@ -204,8 +205,11 @@ DayTexts DayMemoSession::Load() const
     return texts;
 }
 
-bool DayMemoSession::Save(const DayTexts& texts)
+bool DayMemoSession::Save(const DayTexts& typed)
 {
+    // Kept as the month file will hold it, as typed text is in the ledger:
+    // what is shown after saving is what a reload gives.
+    const DayTexts texts{FitToCp932(typed.memo), FitToCp932(typed.before), FitToCp932(typed.after)};
     TORZA_Month* month = CurrentMonth();
     if (!month || texts == Load())
         return false;

@@ -98,6 +98,10 @@ TEST_F(DayMemoTest, MemosAreSavedWithTheirMonthAndReadBack)
     ASSERT_TRUE(reopened.ShowMonth({2024, 3}, 9));
     EXPECT_EQ(reopened.Load(), texts);
     EXPECT_TRUE(book->HasDayNote(D(3, 9)));
+
+    // What the month file cannot hold is kept as it will be read back.
+    EXPECT_TRUE(reopened.Save({"寿司\U0001F363", "", ""}));
+    EXPECT_EQ(reopened.Load().memo, "寿司?");
 }
 
 TEST_F(DayMemoTest, DeletingTheMemoKeepsThePreAndPostMemo)
