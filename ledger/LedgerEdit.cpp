@@ -521,6 +521,13 @@ void LedgerEditor::DateStep(CommitContext& ctx, CellEdit& cell)
                 return;
             }
         }
+        // A month whose file could not be read takes nothing: what went
+        // there could never be saved.
+        if (const TORZA_Month* target = m_book.GetMonthOf(date); target && target->FileUnreadable()) {
+            Show(ctx.result, kUnreadableMonthMessage, 0);
+            cell.outcome = Outcome::Refused;
+            return;
+        }
         cell.edit.Date = date;
         changed = true;
         if (ctx.blank && ctx.above && ctx.above->Date() == date)

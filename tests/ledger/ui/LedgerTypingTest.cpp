@@ -327,6 +327,15 @@ private slots:
             QCOMPARE(text, std::string(kUnreadableMonthMessage));
         QVERIFY(f.book->GetMonth({2024, 4}, false, true)->Empty());
 
+        // Nor does an entry of another month take a date in it.
+        f.window->PreviousMonth();
+        f.prompts.clear();
+        f.Grid()->SetCurrentCell(0, kColDate);
+        f.Type(QStringLiteral("405"));
+        QCOMPARE(f.prompts.texts(), std::vector<std::string>{kUnreadableMonthMessage});
+        QCOMPARE(f.Entries().size(), std::size_t{1});
+        QVERIFY(f.book->GetMonth({2024, 4}, false, true)->Empty());
+
         // Nothing of the user's is in it, so it never stands in the way of a
         // save or of closing the window.
         f.book->MarkChanged();
