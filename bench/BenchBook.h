@@ -84,7 +84,7 @@ public:
         : m_clock(MonthDayCount(2030, 1, 1)),
           m_clipboard(&m_currencies),
           m_book(BenchDataFolder::Get().DataFolder(), kBenchBookName, m_currencies, &m_clipboard,
-                 BookServices{&m_files, nullptr, &m_clock, nullptr})
+                 Services())
     {
     }
 
@@ -93,6 +93,7 @@ public:
     {
         if (m_book.Open() != TORZA_Book::OpenResult::Opened)
             return false;
+        m_book.LoadMonths(m_book.WorkingStart(), m_book.WorkingEnd());
         for (TYearMonth ym = m_book.WorkingStart(); ym <= m_book.WorkingEnd(); ym = ym.Next())
             m_book.GetMonth(ym);
         return true;
@@ -113,6 +114,13 @@ public:
     TORZA_Book& Book() { return m_book; }
 
 private:
+    BookServices Services()
+    {
+        BookServices services{&m_files, nullptr, &m_clock, nullptr};
+        services.parallelReads = true; // as orza-cli opens a book
+        return services;
+    }
+
     LocalFileOps m_files;
     FixedClock m_clock;
     TORZA_Currencies m_currencies;

@@ -6,20 +6,40 @@ namespace orza {
 
 namespace {
 
-// Decimal digits of |value|, most significant first; returns the count.
-int Digits(std::int64_t value, char (&out)[20])
+constexpr std::uint64_t kPowersOfTen[20] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL,
+};
+
+std::uint64_t Magnitude(std::int64_t value)
 {
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                        : static_cast<std::uint64_t>(value);
-    char reversed[20];
-    int n = 0;
-    do {
-        reversed[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    for (int i = 0; i < n; ++i)
-        out[i] = reversed[n - 1 - i];
-    return n;
+    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
+int DigitCount(std::uint64_t magnitude)
+{
+    int count = 1;
+    while (count < 20 && magnitude >= kPowersOfTen[count])
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -28,14 +48,25 @@ int CompareIntKeys(std::int64_t a, std::int64_t b)
 {
     if (a == b)
         return 0;
-    char da[20];
-    char db[20];
-    const int na = Digits(a, da);
-    const int nb = Digits(b, db);
-    const std::string_view ta(da, static_cast<std::size_t>(na));
-    const std::string_view tb(db, static_cast<std::size_t>(nb));
-    if (const int c = ta.compare(tb); c != 0)
-        return c < 0 ? -1 : 1;
+    // Keys of a book are mostly small account and card numbers.
+    if (a >= 0 && b >= 0 && a < 10 && b < 10)
+        return a < b ? -1 : 1;
+    // The digit texts compare like the numbers made of their first
+    // min(length) digits; a text that is a prefix of the other comes first.
+    const std::uint64_t ma = Magnitude(a);
+    const std::uint64_t mb = Magnitude(b);
+    const int na = DigitCount(ma);
+    const int nb = DigitCount(mb);
+    if (na < nb) {
+        const std::uint64_t head = mb / kPowersOfTen[nb - na];
+        return ma <= head ? -1 : 1;
+    }
+    if (na > nb) {
+        const std::uint64_t head = ma / kPowersOfTen[na - nb];
+        return head < mb ? -1 : 1;
+    }
+    if (ma != mb)
+        return ma < mb ? -1 : 1;
     // Same digits: the hyphen is ignored until last, and the text without it
     // comes first.
     return a >= 0 ? -1 : 1;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string_view>
 #include <limits>
@@ -90,6 +91,44 @@ private:
     std::array<const std::string*, static_cast<std::size_t>(EntryAttr::Count)> m_values{};
 };
 
+// Shops and descriptions repeat from entry to entry, and each is stored as
+// Base64 of its CP932 bytes: a small table per thread remembers the last
+// texts decoded, so that a month of a long book decodes each distinct text
+// about once. It only remembers what the decoding gave, keyed by the whole
+// stored text and its form.
+class DecodedTexts {
+public:
+    std::string Decode(const TXMLItem& e, std::string_view raw)
+    {
+        if (raw.empty() || raw.size() > kLongest)
+            return e.RawText(raw);
+        Slot& slot = m_slots[std::hash<std::string_view>{}(raw) % m_slots.size()];
+        if (!slot.used || slot.base64 != e.Base64Text() || slot.raw != raw) {
+            slot.text = e.RawText(raw);
+            slot.raw.assign(raw);
+            slot.base64 = e.Base64Text();
+            slot.used = true;
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr std::size_t kLongest = 96;
+    struct Slot {
+        std::string raw;
+        std::string text;
+        bool base64 = false;
+        bool used = false;
+    };
+    std::array<Slot, 128> m_slots;
+};
+
+std::string DecodeEntryText(const TXMLItem& e, std::string_view raw)
+{
+    thread_local DecodedTexts texts;
+    return texts.Decode(e, raw);
+}
+
 // The stored ID of a reference; nullopt when absent or malformed.
 std::optional<int> ReferenceId(const EntryAttrs& attrs, EntryAttr name)
 {
@@ -142,12 +181,8 @@ TORZA_Item::TORZA_Item(const TORZA_Item& other)
       m_revoInfo(other.m_revoInfo ? std::make_unique<TORZA_RevoInfo>(*other.m_revoInfo) : nullptr),
       m_groupId(other.m_groupId),
       m_groupCount(other.m_groupCount),
-      m_incomeFormula(other.m_incomeFormula),
-      m_expenseFormula(other.m_expenseFormula),
+      m_texts(other.m_texts ? std::make_unique<RareTexts>(*other.m_texts) : nullptr),
       m_labels(other.m_labels),
-      m_importKey(other.m_importKey),
-      m_importType(other.m_importType),
-      m_checkNumber(other.m_checkNumber),
       m_importNew(other.m_importNew),
       m_importedAt(other.m_importedAt),
       m_flagFR(other.m_flagFR),
@@ -178,6 +213,22 @@ TORZA_Item& TORZA_Item::operator=(const TORZA_Item& other)
 }
 
 TORZA_Item::~TORZA_Item() = default;
+
+const std::string& TORZA_Item::NoText()
+{
+    static const std::string kEmpty;
+    return kEmpty;
+}
+
+void TORZA_Item::SetText(std::string RareTexts::*field, std::string text)
+{
+    if (!m_texts) {
+        if (text.empty())
+            return;
+        m_texts = std::make_unique<RareTexts>();
+    }
+    (*m_texts).*field = std::move(text);
+}
 
 void TORZA_Item::SetRevoInfo(const TORZA_RevoInfo* terms)
 {
@@ -456,8 +507,8 @@ std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, EntryContext& context, 
     item->SetDate(day);
     if (day != stamp && repaired)
         *repaired = true;
-    item->SetShop(e.RawText(attrs.Get(A::SH)));
-    item->SetContent(e.RawText(attrs.Get(A::CM)));
+    item->SetShop(DecodeEntryText(e, attrs.Get(A::SH)));
+    item->SetContent(DecodeEntryText(e, attrs.Get(A::CM)));
     item->SetClassificationId(TXMLItem::RawInt(attrs.Get(A::CL), 0));
 
     auto integer = [&attrs](A name, auto setter) {

@@ -110,21 +110,21 @@ public:
     void SetGroupCount(int count) { m_groupCount = count; }
 
     // ---- typed expressions and labels ----
-    const std::string& IncomeFormula() const { return m_incomeFormula; }
-    void SetIncomeFormula(std::string text) { m_incomeFormula = std::move(text); }
-    const std::string& ExpenseFormula() const { return m_expenseFormula; }
-    void SetExpenseFormula(std::string text) { m_expenseFormula = std::move(text); }
+    const std::string& IncomeFormula() const { return m_texts ? m_texts->incomeFormula : NoText(); }
+    void SetIncomeFormula(std::string text) { SetText(&RareTexts::incomeFormula, std::move(text)); }
+    const std::string& ExpenseFormula() const { return m_texts ? m_texts->expenseFormula : NoText(); }
+    void SetExpenseFormula(std::string text) { SetText(&RareTexts::expenseFormula, std::move(text)); }
     const TORZA_Labels& Labels() const { return m_labels; }
     TORZA_Labels& Labels() { return m_labels; }
     void SetLabels(const TORZA_Labels& labels) { m_labels = labels; }
 
     // ---- import ----
-    const std::string& ImportKey() const { return m_importKey; }
-    void SetImportKey(std::string text) { m_importKey = std::move(text); }
-    const std::string& ImportType() const { return m_importType; }
-    void SetImportType(std::string text) { m_importType = std::move(text); }
-    const std::string& CheckNumber() const { return m_checkNumber; }
-    void SetCheckNumber(std::string text) { m_checkNumber = std::move(text); }
+    const std::string& ImportKey() const { return m_texts ? m_texts->importKey : NoText(); }
+    void SetImportKey(std::string text) { SetText(&RareTexts::importKey, std::move(text)); }
+    const std::string& ImportType() const { return m_texts ? m_texts->importType : NoText(); }
+    void SetImportType(std::string text) { SetText(&RareTexts::importType, std::move(text)); }
+    const std::string& CheckNumber() const { return m_texts ? m_texts->checkNumber : NoText(); }
+    void SetCheckNumber(std::string text) { SetText(&RareTexts::checkNumber, std::move(text)); }
     bool ImportNew() const { return m_importNew; }
     void SetImportNew(bool value) { m_importNew = value; }
     double ImportedAt() const { return m_importedAt; }
@@ -180,6 +180,19 @@ public:
     CreditKind CreditRole() const;
 
 private:
+    // The texts few entries have, kept apart so that an entry without them
+    // carries one pointer instead of five empty strings: a long book holds
+    // a hundred thousand entries.
+    struct RareTexts {
+        std::string incomeFormula;
+        std::string expenseFormula;
+        std::string importKey;
+        std::string importType;
+        std::string checkNumber;
+    };
+    static const std::string& NoText();
+    void SetText(std::string RareTexts::*field, std::string text);
+
     Amount m_incomeAmount = 0;
     Amount m_expenseAmount = 0;
     double m_date = 0;
@@ -204,12 +217,8 @@ private:
     std::unique_ptr<TORZA_RevoInfo> m_revoInfo;
     int m_groupId = 0;
     int m_groupCount = 0;
-    std::string m_incomeFormula;
-    std::string m_expenseFormula;
+    std::unique_ptr<RareTexts> m_texts;
     TORZA_Labels m_labels;
-    std::string m_importKey;
-    std::string m_importType;
-    std::string m_checkNumber;
     bool m_importNew = false;
     double m_importedAt = 0;
     bool m_flagFR = false;

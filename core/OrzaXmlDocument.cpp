@@ -8,6 +8,8 @@
 #include "platform/Prompts.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -76,12 +78,18 @@ public:
     void Put(std::string_view name, std::string_view value)
     {
         if (m_attrs.size() < kLinearLimit) {
-            for (XMLAttr& attr : m_attrs) {
-                if (xml_detail::SameName(attr.name, name)) {
-                    attr.value.assign(value);
+            const std::uint64_t key = ShortKey(name);
+            for (std::size_t i = 0; i < m_attrs.size(); ++i) {
+                // Two short ASCII names are the same exactly when their keys
+                // are; a short ASCII name never matches any other name.
+                const bool same = (key | m_keys[i]) == 0 ? xml_detail::SameName(m_attrs[i].name, name)
+                                                         : key == m_keys[i];
+                if (same) {
+                    m_attrs[i].value.assign(value);
                     return;
                 }
             }
+            m_keys[m_attrs.size()] = key;
             Append(name, value);
             return;
         }
@@ -97,6 +105,21 @@ public:
     }
 
 private:
+    // A name of one to six ASCII bytes with its letters folded and its
+    // length, packed; 0 for any other name.
+    static std::uint64_t ShortKey(std::string_view name)
+    {
+        if (name.empty() || name.size() > 6)
+            return 0;
+        std::uint64_t key = name.size();
+        for (const char c : name) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return 0;
+            key = key << 8 | static_cast<unsigned char>(xml_detail::FoldAscii(c));
+        }
+        return key;
+    }
+
     void Append(std::string_view name, std::string_view value)
     {
         XMLAttr& attr = m_attrs.emplace_back();
@@ -106,12 +129,53 @@ private:
 
     static constexpr std::size_t kLinearLimit = 32;
     std::vector<XMLAttr>& m_attrs;
+    // Set for every attribute collected so far (never read beyond).
+    std::array<std::uint64_t, kLinearLimit> m_keys;
     std::unordered_map<std::string, std::size_t> m_index;
 };
+
+// Whether every byte is below 0x80. Lines of book files are (their texts
+// are Base64), and in such a line every byte starts a character.
+bool IsAscii(std::string_view line)
+{
+    const char* data = line.data();
+    const std::size_t size = line.size();
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        bits |= word;
+    }
+    for (; i < size; ++i)
+        bits |= static_cast<unsigned char>(data[i]);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
+
+// xml_detail::Find, with a plain search when the text is known to hold
+// single-byte characters only (the answer is then the same).
+std::size_t FindInLine(std::string_view text, std::size_t from, std::string_view pattern, bool ascii)
+{
+    if (!ascii)
+        return xml_detail::Find(text, from, pattern);
+    if (pattern.size() == 1) {
+        const char c = pattern.front();
+        for (std::size_t i = from; i < text.size(); ++i) {
+            if (text[i] == c)
+                return i;
+        }
+        return npos;
+    }
+    return text.find(pattern, from);
+}
 
 void ClassifyLine(std::string_view line, ParsedLine& result)
 {
     Reset(result);
+    const bool ascii = IsAscii(line);
+    const auto Find = [ascii](std::string_view text, std::size_t from, std::string_view pattern) {
+        return FindInLine(text, from, pattern, ascii);
+    };
     std::size_t lt = Find(line, 0, "<");
     if (lt == npos)
         return TextLine(result, line);

@@ -132,42 +132,62 @@ std::string TORZA_Month::FileName(int year, int month)
     return name;
 }
 
+MonthFileRead TORZA_Month::ReadFile(const std::filesystem::path& folder, int year, int month,
+                                    const FileOps& files)
+{
+    MonthFileRead read;
+    const std::filesystem::path path = folder / FileName(year, month);
+    if (year < 1900 || !files.FileExists(path))
+        return read;
+    if (!files.ReadFile(path, read.bytes)) {
+        read.state = MonthFileRead::State::ReadFailed;
+        read.bytes = {};
+        return read;
+    }
+    read.state = MonthFileRead::State::Parsed;
+    read.document = std::make_unique<TXMLProject>();
+    read.document->LoadFromBytes(read.bytes);
+    if (!read.document->Encrypted() || read.document->BodyReadable())
+        read.bytes = {};
+    return read;
+}
+
 TORZA_Month::LoadResult TORZA_Month::Load(const std::filesystem::path& folder,
                                           EntryContext& context, const FileOps& files)
 {
+    MonthFileRead read = ReadFile(folder, m_year, m_month, files);
+    return Load(read, context);
+}
+
+TORZA_Month::LoadResult TORZA_Month::Load(MonthFileRead& read, EntryContext& context)
+{
     LoadResult result = LoadResult::NoFile;
-    const std::filesystem::path path = folder / FileName();
-    if (m_year >= 1900 && files.FileExists(path)) {
-        std::string bytes;
-        if (files.ReadFile(path, bytes)) {
-            auto document = std::make_unique<TXMLProject>();
-            document->LoadFromBytes(bytes);
-            if (document->Encrypted() && !document->BodyReadable()) {
-                if (const std::string password = context.ScramblePassword(); !password.empty()) {
-                    auto retry = std::make_unique<TXMLProject>();
-                    retry->SetPassword(password);
-                    retry->LoadFromBytes(bytes);
-                    document = std::move(retry);
-                }
+    if (read.state == MonthFileRead::State::Parsed) {
+        if (read.document->Encrypted() && !read.document->BodyReadable()) {
+            if (const std::string password = context.ScramblePassword(); !password.empty()) {
+                auto retry = std::make_unique<TXMLProject>();
+                retry->SetPassword(password);
+                retry->LoadFromBytes(read.bytes);
+                read.document = std::move(retry);
             }
-            // A scrambled body that unscrambles to garbage leaves only the
-            // top element's two plain lines: an empty month that a save would
-            // delete.
-            const bool readable = !document->Encrypted() || document->BodyReadable();
-            if (readable && ReadDocument(*document, context)) {
-                m_balancesStale = true;
-                result = LoadResult::Read;
-            } else {
-                // Not a month file we can read (damaged, scrambled with
-                // another password, or of another program): it is kept as
-                // it is, never overwritten or deleted by a save.
-                m_fileUnreadable = true;
-                result = LoadResult::Unreadable;
-            }
+        }
+        // A scrambled body that unscrambles to garbage leaves only the top
+        // element's two plain lines: an empty month that a save would delete.
+        const TXMLProject& document = *read.document;
+        const bool readable = !document.Encrypted() || document.BodyReadable();
+        if (readable && ReadDocument(document, context)) {
+            m_balancesStale = true;
+            result = LoadResult::Read;
         } else {
+            // Not a month file we can read (damaged, scrambled with another
+            // password, or of another program): it is kept as it is, never
+            // overwritten or deleted by a save.
             m_fileUnreadable = true;
             result = LoadResult::Unreadable;
         }
+    } else if (read.state == MonthFileRead::State::ReadFailed) {
+        m_fileUnreadable = true;
+        result = LoadResult::Unreadable;
     }
     m_loaded = true;
     m_notesLoaded = true;

@@ -24,6 +24,22 @@ inline constexpr int kMonthFileAppVersion = ORZA_APP_VERSION;
 inline constexpr int kMonthFileCurrentFormat = 325;
 
 
+// A month file read from disk and parsed, before its entries are built: the
+// part of loading that needs nothing from the book, so that several months
+// may be read at once on other threads.
+struct MonthFileRead {
+    enum class State {
+        NoFile,     // no file (or a month before 1900)
+        ReadFailed, // the file exists but could not be read
+        Parsed,     // document holds the parsed file
+    };
+    State state = State::NoFile;
+    // Kept only when the body did not unscramble with the built-in password,
+    // for a second try with the book's.
+    std::string bytes;
+    std::unique_ptr<TXMLProject> document;
+};
+
 // What saving a month does to its file.
 struct MonthFileAction {
     enum class Kind {
@@ -103,6 +119,13 @@ public:
     // The caller runs the ordering and grouping pass afterwards.
     LoadResult Load(const std::filesystem::path& folder, EntryContext& context,
                     const FileOps& files);
+    // The same in two steps: ReadFile touches nothing but the file (and
+    // files must allow reads from several threads when it is called on
+    // several); Load then builds the month from what was read and leaves
+    // the document in read.
+    static MonthFileRead ReadFile(const std::filesystem::path& folder, int year, int month,
+                                  const FileOps& files);
+    LoadResult Load(MonthFileRead& read, EntryContext& context);
     // Reads a parsed month file. False when it holds no "MonthData".
     bool ReadDocument(const TXMLProject& document, EntryContext& context);
 

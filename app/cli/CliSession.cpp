@@ -49,6 +49,7 @@ bool CliSession::OpenBook(std::string_view folderArg, bool mayCreate)
     BookServices services{&m_files, &m_prompts, m_clock.get(), nullptr};
     services.cards = &TheCardRules();
     services.extensions = &m_extensions;
+    services.parallelReads = true; // LocalFileOps keeps no state between calls
     m_book = std::make_unique<TORZA_Book>(folder.parent_path(), folder.filename().string(),
                                           m_currencies, &m_clipboard, services);
     switch (m_book->Open()) {

@@ -8,6 +8,7 @@
 #include "app/cli/CliSession.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,17 @@ constexpr CommandEntry kCommands[] = {
     {"holidays", orza::cli::RunHolidays}, {"oldcal", orza::cli::RunOldCalendar},
 };
 
+// Exits without running destructors, once the output is out.
+[[noreturn]] void ExitNow(int code)
+{
+    if (std::fflush(stdout) != 0 && code == orza::cli::kExitOk) {
+        orza::cli::Complain("the output could not be written");
+        code = orza::cli::kExitRepaired;
+    }
+    std::fflush(stderr);
+    std::quick_exit(code);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,8 +132,12 @@ int main(int argc, char** argv)
     for (const CommandEntry& command : kCommands) {
         if (command.name != args[0])
             continue;
-        CliSession session(today);
-        return command.run(session, Args(args.begin() + 1, args.end()));
+        // The session is left standing at exit: every file is written and
+        // closed by the time a command returns, and freeing a book of many
+        // years entry by entry only costs time.
+        auto* session = new CliSession(today);
+        const int code = command.run(*session, Args(args.begin() + 1, args.end()));
+        ExitNow(code);
     }
     Complain("unknown command: " + std::string(args[0]));
     std::fputs(kUsage, stderr);

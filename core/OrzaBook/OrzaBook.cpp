@@ -1,6 +1,7 @@
 #include "core/OrzaBook/OrzaBook.h"
 
 #include "base/PasswordEncoding.h"
+#include "core/MonthReadAhead.h"
 #include "core/OrzaXml.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -281,9 +283,23 @@ TORZA_Month* TORZA_Book::GetMonthOf(double day, bool create, bool noRecalc)
 
 void TORZA_Book::LoadMonth(TORZA_Month& month)
 {
+    LoadMonth(month, nullptr);
+}
+
+void TORZA_Book::LoadMonth(TORZA_Month& month, MonthReadAhead* ahead)
+{
     if (month.Loaded())
         return;
-    const TORZA_Month::LoadResult result = month.Load(m_folder, *this, *m_services.files);
+    TORZA_Month::LoadResult result;
+    const std::optional<std::size_t> index =
+        ahead ? ahead->IndexOf(month.Year(), month.Month()) : std::nullopt;
+    if (index) {
+        MonthFileRead read = ahead->Take(*index);
+        result = month.Load(read, *this);
+        ahead->Recycle(std::move(read.document));
+    } else {
+        result = month.Load(m_folder, *this, *m_services.files);
+    }
     if (result == TORZA_Month::LoadResult::Unreadable && m_services.prompts && !m_quiet) {
         m_services.prompts->MessageDialog(
             "家計簿「" + m_bookName + "」の" + month.FileName() +
@@ -296,6 +312,33 @@ void TORZA_Book::LoadMonth(TORZA_Month& month)
     // it to the month after it.
     month.SetBalancesStale(true);
     Regroup(month);
+}
+
+std::unique_ptr<MonthReadAhead> TORZA_Book::ReadAhead(const std::vector<TORZA_Month*>& months) const
+{
+    if (!m_services.parallelReads || months.size() < 2)
+        return nullptr;
+    const int threads = MonthReadAhead::DefaultThreads();
+    if (threads == 0)
+        return nullptr;
+    std::vector<std::pair<int, int>> list;
+    list.reserve(months.size());
+    for (const TORZA_Month* month : months)
+        list.emplace_back(month->Year(), month->Month());
+    return std::make_unique<MonthReadAhead>(*m_services.files, m_folder, std::move(list), threads);
+}
+
+void TORZA_Book::LoadMonths(TYearMonth first, TYearMonth last)
+{
+    std::vector<TORZA_Month*> pending;
+    for (const auto& month : m_months) {
+        const TYearMonth ym{month->Year(), month->Month()};
+        if (!month->Loaded() && first <= ym && ym <= last)
+            pending.push_back(month.get());
+    }
+    const std::unique_ptr<MonthReadAhead> ahead = ReadAhead(pending);
+    for (TORZA_Month* month : pending)
+        LoadMonth(*month, ahead.get());
 }
 
 TORZA_Month* TORZA_Book::NextMonthWithObject(TYearMonth ym) const

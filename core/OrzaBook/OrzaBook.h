@@ -100,7 +100,13 @@ struct BookServices {
     // The holiday calendar and the month generators; null: days off are
     // Saturdays and Sundays and nothing is generated.
     const BookExtensions* extensions = nullptr;
+    // files may be asked to read from several threads at once: a run of
+    // months that must be loaded together (to bring the balances of a late
+    // month up to date, say) is then read and parsed on a few threads.
+    bool parallelReads = false;
 };
+
+class MonthReadAhead;
 
 class TORZA_Book : public EntryContext {
 public:
@@ -225,6 +231,9 @@ public:
     TORZA_Month* GetMonth(TYearMonth ym, bool create = false, bool noRecalc = false);
     TORZA_Month* GetMonthOf(double day, bool create = false, bool noRecalc = false);
     void LoadMonth(TORZA_Month& month);
+    // Loads every month object from first to last that is not loaded yet,
+    // in month order (reading ahead when the services allow it).
+    void LoadMonths(TYearMonth first, TYearMonth last);
     TORZA_Month* NextMonthWithObject(TYearMonth ym) const;
     TORZA_Month* PreviousMonthWithObject(TYearMonth ym) const;
     void RecomputeRecordedRange();
@@ -302,6 +311,12 @@ public:
                           std::unique_ptr<TORZA_Item> fresh = nullptr);
 
 private:
+    // LoadMonth taking the file from ahead when ahead has it.
+    void LoadMonth(TORZA_Month& month, MonthReadAhead* ahead);
+    // A reader ahead over the months, in that order; null when the services
+    // do not allow it or there is too little to read.
+    std::unique_ptr<MonthReadAhead> ReadAhead(const std::vector<TORZA_Month*>& months) const;
+
     // Puts the entry at index of the month with the bookkeeping of Insert.
     TORZA_Item* PlaceEntry(TORZA_Month& month, int index, std::unique_ptr<TORZA_Item> entry);
     TORZA_Item* ApplyEditToGroup(TORZA_Item& entry, const TORZA_Item* anchor,

@@ -4,6 +4,7 @@
 
 #include "core/OrzaBook/OrzaBook.h"
 
+#include "core/MonthReadAhead.h"
 #include "core/OrzaAccountingPeriod.h"
 #include "core/OrzaBook/CardSettlement.h"
 #include "core/OrzaBalances.h"
@@ -18,8 +19,23 @@ bool TORZA_Book::RecalcMonth(TYearMonth ym)
     TORZA_Month* month = m_months.Find(ym.year, ym.month);
     if (!month)
         return false;
+
+    // The walk below loads every month it meets that is not loaded yet (a
+    // month just loaded is stale, so the walk goes on past it): those files
+    // are read ahead, in the order the walk asks for them.
+    std::vector<TORZA_Month*> toLoad;
     if (!month->Loaded())
-        LoadMonth(*month);
+        toLoad.push_back(month);
+    for (TORZA_Month* previous = PreviousMonthWithObject(ym); previous;
+         previous = PreviousMonthWithObject({previous->Year(), previous->Month()})) {
+        if (!previous->Loaded())
+            toLoad.push_back(previous);
+        else if (!previous->BalancesStale())
+            break;
+    }
+    const std::unique_ptr<MonthReadAhead> ahead = ReadAhead(toLoad);
+    if (!month->Loaded())
+        LoadMonth(*month, ahead.get());
 
     // Months are chained through their balances: walk back to the first
     // month that is current, then rebuild forward. A loop instead of
@@ -28,7 +44,7 @@ bool TORZA_Book::RecalcMonth(TYearMonth ym)
     for (TORZA_Month* previous = PreviousMonthWithObject(ym); previous;
          previous = PreviousMonthWithObject({previous->Year(), previous->Month()})) {
         if (!previous->Loaded())
-            LoadMonth(*previous);
+            LoadMonth(*previous, ahead.get());
         chain.push_back(previous);
         if (!previous->BalancesStale())
             break;

@@ -289,22 +289,18 @@ void TfrmMemo::Save()
 
 void TfrmMemo::PreviousMonth()
 {
-    Save();
-    if (!m_session.Step(-1)) {
-        if (m_prompts)
-            m_prompts->Beep();
-        return;
-    }
-    const TYearMonth ym = m_session.Month();
-    ShowMonthAndDay(ym.year, ym.month, m_session.Day());
-    m_list->SetTopRow(m_session.Day() - 1);
-    m_list->setFocus();
+    StepMonth(-1);
 }
 
 void TfrmMemo::NextMonth()
 {
+    StepMonth(1);
+}
+
+void TfrmMemo::StepMonth(int months)
+{
     Save();
-    if (!m_session.Step(1)) {
+    if (!m_session.Step(months)) {
         if (m_prompts)
             m_prompts->Beep();
         return;

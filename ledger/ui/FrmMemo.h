@@ -82,6 +82,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void StepMonth(int months);
     void FillList();
     void ApplyColumns();
     void LabelLink(const QString& link, bool pre);

@@ -22,7 +22,12 @@ std::vector<int> Keys(const TORZA_AssocArrayOrzaMoney& map)
 TEST(AssocArrayTest, IntegerKeysFollowTheWordSortOfTheirTexts)
 {
     std::vector<std::int64_t> keys{0, 1, -1, 2, -2, 3, -3, 10, -10, 19, 100, -1000000001, -1000000002,
-                                   -1000000000, 999, 2147483647, -2147483647 - 1, 12, 21, -21, 9};
+                                   -1000000000, 999, 2147483647, -2147483647 - 1, 12, 21, -21, 9,
+                                   -9, 11, 101, 1000000000, 1000000001, 9999999999, -10000000000,
+                                   123, 1234, 1229, -124, 13, 1, 210, -2100,
+                                   std::numeric_limits<std::int64_t>::max(),
+                                   std::numeric_limits<std::int64_t>::min(),
+                                   std::numeric_limits<std::int64_t>::min() + 1};
     for (std::int64_t a : keys) {
         for (std::int64_t b : keys) {
             const int fast = CompareIntKeys(a, b);

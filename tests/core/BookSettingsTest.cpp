@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace orza {
@@ -23,9 +24,10 @@ using test::WriteFileBytes;
 
 class BookSettingsTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TORZA_Book> MakeBook(const std::string& name = "家計簿")
+    std::unique_ptr<TORZA_Book> MakeBook(const std::string& name = "家計簿", bool parallelReads = false)
     {
         BookServices services{&m_files, &m_prompts, &m_clock, nullptr};
+        services.parallelReads = parallelReads;
         return std::make_unique<TORZA_Book>(m_data.path(), name, m_currencies, &m_clipboard, services);
     }
     std::filesystem::path BookFolder(const std::string& name = "家計簿") const
@@ -393,6 +395,79 @@ TEST_F(BookSettingsTest, BalancesCarryOverMonthsWithoutEntries)
     auto backwards = MakeBook();
     ASSERT_EQ(backwards->Open(), TORZA_Book::OpenResult::Opened);
     EXPECT_EQ(backwards->GetMonth({2007, 9})->FinalBalances().Find(0)->Expense(392), 600 * kAmountScale);
+}
+
+TEST_F(BookSettingsTest, MonthsReadAheadOnOtherThreadsLoadAsReadOneByOne)
+{
+    // Two years of months, one of them damaged, another scrambled with the
+    // built-in password; read from the last month back (the balance walk)
+    // and front to back (LoadMonths), with and without reading ahead.
+    auto book = MakeBook();
+    ASSERT_EQ(book->Open(), TORZA_Book::OpenResult::Opened);
+    book->SetTrackChanges(true);
+    for (int m = 0; m < 24; ++m) {
+        const TYearMonth ym = TYearMonth{2007, 1}.Plus(m);
+        for (int day = 1; day <= 3; ++day) {
+            auto item = std::make_unique<TORZA_Item>(&m_currencies);
+            item->SetDate(MonthDayCount(ym.year, ym.month, day * 5));
+            item->SetShop(day == 2 ? "八百屋" : "スーパー");
+            item->SetExpenseAmount(Amount{100 * day + m} * kAmountScale);
+            item->SetAccount(book->Accounts().First());
+            book->Insert(nullptr, std::move(item));
+        }
+    }
+    ASSERT_EQ(book->Save(false), Mr::Yes);
+    const std::string damaged = "garbage\x81\r\n<Other/>";
+    WriteFileBytes(BookFolder() / "200805.oza", damaged);
+    {
+        TXMLProject scrambled;
+        ASSERT_TRUE(scrambled.LoadFromBytes(ReadFileBytes(BookFolder() / "200711.oza")));
+        scrambled.SetPassword(TXMLProject::kDefaultPassword);
+        scrambled.SetEncrypted(true);
+        WriteFileBytes(BookFolder() / "200711.oza", scrambled.ToBytes());
+    }
+
+    struct Seen {
+        std::vector<std::string> balances;
+        std::vector<std::string> shops;
+        std::vector<bool> unreadable;
+        std::size_t prompts = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    auto look = [this](bool parallel, bool backwards) {
+        m_prompts.clear();
+        auto b = MakeBook("家計簿", parallel);
+        Seen seen;
+        if (b->Open() != TORZA_Book::OpenResult::Opened)
+            return seen;
+        if (backwards)
+            b->GetMonth({2008, 12});
+        else
+            b->LoadMonths({2007, 1}, {2008, 12});
+        for (int m = 0; m < 24; ++m) {
+            const TYearMonth ym = TYearMonth{2007, 1}.Plus(m);
+            const TORZA_Month* month = b->GetMonth(ym);
+            const TORZA_IntlMoney* cash = month->FinalBalances().Find(0);
+            seen.balances.push_back(cash ? std::to_string(cash->Expense(392)) : "-");
+            for (const TORZA_Item* item : *month)
+                seen.shops.push_back(item->Shop());
+            seen.unreadable.push_back(month->FileUnreadable());
+        }
+        seen.prompts = m_prompts.asked().size();
+        return seen;
+    };
+    const Seen plain = look(false, true);
+    ASSERT_EQ(plain.unreadable.size(), 24u);
+    EXPECT_TRUE(plain.unreadable[16]);
+    EXPECT_EQ(std::count(plain.unreadable.begin(), plain.unreadable.end(), true), 1);
+    EXPECT_EQ(plain.shops.size(), 23u * 3);
+    // Each month adds 600 + 3m of cash expenses; the damaged month adds none.
+    EXPECT_EQ(plain.balances[10], std::to_string(Amount{6765} * kAmountScale));
+    EXPECT_EQ(plain.balances[23], std::to_string(Amount{14580} * kAmountScale));
+    EXPECT_EQ(look(true, true), plain);
+    EXPECT_EQ(look(false, false), plain);
+    EXPECT_EQ(look(true, false), plain);
+    EXPECT_EQ(ReadFileBytes(BookFolder() / "200805.oza"), damaged);
 }
 
 TEST_F(BookSettingsTest, DamagedMonthIsLeftAloneAndNeverBlocksTheSave)
