@@ -1,6 +1,12 @@
 #pragma once
 // Keeping a window on the screen: used when a window is created at a
-// remembered position that may lie on a monitor no longer attached.
+// remembered position that may lie on a monitor no longer attached. And
+// sizing windows to the font they run with: the fixed pixel sizes of the
+// windows were made for a narrow interface font and grow with a wider one.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace orza {
 
@@ -55,6 +61,63 @@ constexpr ScreenRect FitFormToWorkArea(ScreenRect window, const ScreenRect& area
     if (vertical)
         window.top = area.top + (area.height - window.height) / 2;
     return window;
+}
+
+// ---- sizes that follow the font ---------------------------------------------------
+
+// The font the fixed sizes were made for: digits 6 and kana 12 pixels wide at
+// 9 points, both in proportion to the point size.
+inline constexpr double kReferencePointSize = 9.0;
+inline constexpr double kReferenceDigitWidth = 6.0;
+inline constexpr double kReferenceKanaWidth = 12.0;
+
+// What a running font measures: its point size and the advance of its widest
+// digit and of a kana, in pixels.
+struct FontWidths {
+    double pointSize = kReferencePointSize;
+    double digit = kReferenceDigitWidth;
+    double kana = kReferenceKanaWidth;
+};
+
+// How much wider the font is than the reference at the same point size: the
+// larger of the digit and kana ratios, never below 1 (a narrower font keeps
+// the sizes). A font that measures nothing (no size, no advances) gives 1.
+inline double FontScale(const FontWidths& font)
+{
+    const double points = font.pointSize > 0 ? font.pointSize : kReferencePointSize;
+    const double digitRatio = font.digit / (kReferenceDigitWidth * points / kReferencePointSize);
+    const double kanaRatio = font.kana / (kReferenceKanaWidth * points / kReferencePointSize);
+    const double ratio = std::max(digitRatio, kanaRatio);
+    return std::isfinite(ratio) && ratio > 1.0 ? ratio : 1.0;
+}
+
+// A fixed size for a font of the given scale: rounded up, never below the
+// size itself.
+inline int ScaledSize(int pixels, double scale)
+{
+    if (!(scale > 1.0))
+        return pixels;
+    // A hair below the product first, so that 64 x 1.25 stays 80 and does not
+    // round up on the last bit of a double.
+    const double scaled = std::ceil(pixels * scale - 1e-9);
+    return std::max(pixels, static_cast<int>(scaled));
+}
+
+inline std::vector<int> ScaledSizes(std::vector<int> pixels, double scale)
+{
+    for (int& size : pixels)
+        size = ScaledSize(size, scale);
+    return pixels;
+}
+
+// Column widths that show their content whole: each column takes at least the
+// width its content needs (0 or a missing entry: no need); a column already
+// wide enough keeps its width.
+inline std::vector<int> GrowToContent(std::vector<int> widths, const std::vector<int>& needed)
+{
+    for (std::size_t i = 0; i < widths.size() && i < needed.size(); ++i)
+        widths[i] = std::max(widths[i], needed[i]);
+    return widths;
 }
 
 } // namespace orza

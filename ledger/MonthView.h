@@ -28,6 +28,19 @@ inline constexpr const char* kPageStatusTip =
     "ここには様々なヒントが表示されます。また、[F1]を押すと場面に応じたヘルプを見る事が出来ます。";
 inline constexpr const char* kDiscardChangesQuestion = "入力した内容を破棄しますか？";
 inline constexpr const char* kSavedSuffix = "の上書き保存を行いました。";
+// Shown when opening the book had to invent classifications that entries or
+// sub-classifications refer to.
+inline constexpr const char* kClassificationRepairWarning =
+    "費目の設定にエラーが見つかりました。問題のある費目は「未定義」\r\n"
+    "という名前で再設定してありますので、費目の設定をご確認下さい。";
+
+// The hints offered when the window first shows the ledger.
+inline constexpr const char* kLeftPaneHintId = "main_bookview_01";
+inline constexpr const char* kLeftPaneHint =
+    "ここにはカレンダーと簡易統計が表示されます。画面が狭い場合は[CTRL] + [K]を押して表示／非表示を切り替えてください。";
+inline constexpr const char* kNoAccountsHintId = "main_no_accounts_01";
+inline constexpr const char* kNoAccountsHint = "まずはこの「口座設定」タブで、お持ちの口座を登録してください。";
+inline constexpr int kNoAccountsHintHelp = 44;
 
 // ---- dates -------------------------------------------------------------------
 

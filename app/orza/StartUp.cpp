@@ -155,7 +155,7 @@ int RunBookSelection(Prompts& prompts, Instance& instance, QPointer<QWidget>& ma
         QPointer<TfrmMain> guard(main);
         updateChecks->StartFor(
             selection->Books(),
-            NoticeWindow{main, main->findChild<QTextBrowser*>(QStringLiteral("HTMLStaticText1")),
+            NoticeWindow{main, main->findChild<QTextBrowser*>(QStringLiteral("Browser")),
                          [guard] {
                              if (guard)
                                  guard->ShowPage(MainPage::Notice);

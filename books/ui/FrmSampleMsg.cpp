@@ -39,7 +39,7 @@ void TFrmSampleMsg::FollowLink(const QString& link)
     if (link == QLatin1String("tour"))
         QDesktopServices::openUrl(QUrl(QString::fromUtf8(kOnlineTourAddress)));
     else if (link == QLatin1String("sb"))
-        reject();
+        done(kBackToBookList);
 }
 
 } // namespace orza

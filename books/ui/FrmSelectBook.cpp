@@ -56,6 +56,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     button->setObjectName(QString::fromLatin1(name));
     if (!hint.isEmpty())
         button->setToolTip(hint);
+    KeepCaptionRoom(*button);
     return button;
 }
 
@@ -129,7 +130,7 @@ void TFrmSelectBook::CompleteDialogs()
     if (!d.sampleMessage) {
         d.sampleMessage = [](QWidget* parent) {
             TFrmSampleMsg dialog(parent);
-            return dialog.exec() != QDialog::Rejected;
+            return dialog.exec() != TFrmSampleMsg::kBackToBookList;
         };
     }
     if (!d.screenModeWarning) {

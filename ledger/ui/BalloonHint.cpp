@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace orza {
 
 namespace {
@@ -45,6 +47,9 @@ TFrmBalloon::TFrmBalloon(TORZA_Book& book, QWidget* owner, std::string id, Help*
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    // A hint appears while the user types or opens a window: the keyboard
+    // stays where it was.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("FrmBalloon"));
 
     m_panel = new QLabel(this);
@@ -52,6 +57,8 @@ TFrmBalloon::TFrmBalloon(TORZA_Book& book, QWidget* owner, std::string id, Help*
     m_panel->setTextFormat(Qt::RichText);
     m_panel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_panel->setOpenExternalLinks(false);
+    // The balloon never takes the keyboard: its links are for the mouse.
+    m_panel->setFocusPolicy(Qt::NoFocus);
     m_panel->setAutoFillBackground(true);
     QPalette palette = m_panel->palette();
     palette.setColor(QPalette::Window, PanelColor());
@@ -66,6 +73,7 @@ TFrmBalloon::TFrmBalloon(TORZA_Book& book, QWidget* owner, std::string id, Help*
     m_closeLink->setTextFormat(Qt::RichText);
     m_closeLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_closeLink->setOpenExternalLinks(false);
+    m_closeLink->setFocusPolicy(Qt::NoFocus);
     m_closeLink->setAutoFillBackground(true);
     m_closeLink->setPalette(palette);
     connect(m_closeLink, &QLabel::linkActivated, this, [this] { close(); });
@@ -189,10 +197,29 @@ void TFrmBalloon::paintEvent(QPaintEvent*)
     painter.drawPath(Outline());
 }
 
+void TFrmBalloon::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_returnActivation = true;
+}
+
 void TFrmBalloon::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow()) {
+        // Activated by being shown rather than by a click: the keyboard
+        // goes back to the window the user was typing in.
+        const bool shownActive = m_returnActivation && QGuiApplication::mouseButtons() == Qt::NoButton;
+        m_returnActivation = false;
+        if (shownActive && parentWidget()) {
+            m_handingBack = true;
+            parentWidget()->activateWindow();
+        }
+        return;
+    }
     if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) {
+        if (std::exchange(m_handingBack, false))
+            return;
         // The first time another window takes the focus (usually the one that
         // asked for the balloon) it would hide the balloon at once.
         if (m_deactivations++ == 0)

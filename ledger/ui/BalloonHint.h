@@ -45,6 +45,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -61,6 +62,10 @@ private:
     QLabel* m_closeLink = nullptr;
     BalloonPlacement m_position = BalloonPlacement::BottomRight;
     int m_deactivations = 0;
+    // Set from showing until the balloon was first activated: a platform
+    // that activates every window it shows gets its activation handed back.
+    bool m_returnActivation = false;
+    bool m_handingBack = false;
     QTimer m_dragHintTimer;
     // Dragging the balloon by its panel.
     QPoint m_pressOffset;

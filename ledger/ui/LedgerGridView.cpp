@@ -11,6 +11,8 @@
 #include "ledger/ui/LabelMenus.h"
 #include "platform/Prompts.h"
 #include "platform/qt/HtmlGrid.h"
+#include "platform/qt/HtmlGridText.h"
+#include "platform/qt/WindowFit.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -186,8 +188,8 @@ void PaintLedgerDrawOps(QPainter& painter, const QRect& cell, const std::vector<
 LedgerGridView::LedgerGridView(TORZA_Book& book, HtmlGrid& grid)
     : m_book(book), m_grid(&grid), m_source(book)
 {
-    grid.SetRowHeight(kLedgerRowHeight);
-    grid.SetHeaderHeight(kLedgerHeaderHeight);
+    grid.SetRowHeight(ScaledToFont(kLedgerRowHeight, grid.font()));
+    grid.SetHeaderHeight(ScaledToFont(kLedgerHeaderHeight, grid.font()));
     grid.SetGridLineColour(ColourOfBgr(kLedgerGridColour));
     grid.SetHeaderColour(ColourOfBgr(kLedgerHeaderColour));
     grid.SetSelectionColours(ColourOfBgr(kLedgerSelectionColour), Qt::white);
@@ -283,12 +285,51 @@ int LedgerGridView::RefreshMonth(TORZA_Month* month)
     const int row = m_source.RefreshMonth(month, std::max(CursorRow(), 0));
     if (Rows().Count() > 0)
         Select(row, column);
+    MeasureContent();
+    FitColumnsToContent();
     return CursorRow();
 }
 
 void LedgerGridView::Clear()
 {
     m_source.Clear();
+    MeasureContent();
+}
+
+void LedgerGridView::MeasureContent()
+{
+    m_contentWidths.assign(kLedgerColumnCount, 0);
+    if (!m_grid)
+        return;
+    // Any cell may become the cursor cell, which is drawn bold.
+    QFont bold = m_grid->font();
+    bold.setBold(true);
+    const QFont plain = m_grid->font();
+    // The delegate's padding of 2 on each side and the grid line.
+    constexpr int kCellMargins = 2 * 2 + 1;
+    static constexpr int kFitted[] = {kColShop, kColIncome, kColExpense, kColAccount, kColBalance};
+    HtmlTextCache& cache = m_grid->TextCache();
+    for (int row = 0; row < m_source.RowCount(); ++row) {
+        for (int column : kFitted) {
+            const GridCell cell = m_source.Cell(row, column);
+            if (cell.html.empty())
+                continue;
+            const qreal text = std::max(cache.Layout(cell.html, bold)->width, cache.Layout(cell.html, plain)->width);
+            int& need = m_contentWidths[static_cast<std::size_t>(column)];
+            need = std::max(need, static_cast<int>(std::ceil(text)) + kCellMargins);
+        }
+    }
+}
+
+void LedgerGridView::FitColumnsToContent()
+{
+    if (!m_grid)
+        return;
+    for (int column = 0; column < kLedgerColumnCount; ++column) {
+        const int need = m_contentWidths.empty() ? 0 : m_contentWidths[static_cast<std::size_t>(column)];
+        if (m_grid->columnWidth(column) < need)
+            m_grid->setColumnWidth(column, need);
+    }
 }
 
 void LedgerGridView::Select(int row, int column)
@@ -857,6 +898,8 @@ void LedgerGridView::Changed(int row, int column, double movedTo)
     m_source.RowsRefilled();
     if (m_grid && Rows().Count() > 0)
         m_grid->SetCurrentCell(std::clamp(row, 0, Rows().Count() - 1), std::clamp(column, 0, kLedgerColumnCount - 1));
+    MeasureContent();
+    FitColumnsToContent();
     if (m_changeHook)
         m_changeHook(movedTo);
 }

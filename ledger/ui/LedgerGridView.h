@@ -77,6 +77,15 @@ public:
     // Drops every row (placeholders freed).
     void Clear();
 
+    // The widths the shop, amount, account and balance columns need to show
+    // the widest text of the rows now shown whole (measured in the grid's
+    // font, bold as the cursor cell is drawn, with the cell's padding and grid
+    // line); 0 for the other columns. Measured again at every refill.
+    const std::vector<int>& ContentWidths() const { return m_contentWidths; }
+    // Widens every column narrower than its content; the grid's
+    // sectionResized tells the window of each change.
+    void FitColumnsToContent();
+
     // A cursor placement by the program: the row goes through
     // LedgerRows::SelectRow, and no veto applies.
     void Select(int row, int column);
@@ -195,6 +204,7 @@ private:
     // balloon the commit asked for at the cell it was made in.
     void Committed(const CommitResult& result, int row, int column, double movedTo);
     void Changed(int row, int column, double movedTo);
+    void MeasureContent();
     bool RowCommandDone(const RowCommandResult& result);
     // Editing must end before a row command changes the rows.
     bool ReadyForRowCommand(int row);
@@ -233,6 +243,7 @@ private:
     std::vector<std::string> m_listItems;
     std::vector<LedgerPaymentChoice> m_listChoices;
     int m_listWidth = 0;
+    std::vector<int> m_contentWidths;
     // The text of the key now being decided (a chooser shortcut).
     QString m_keyText;
 };

@@ -26,6 +26,7 @@
 #include "ledger/ui/FrmMoveMoney.h"
 #include "ledger/ui/FrmOption.h"
 #include "ledger/ui/FrmProgress.h"
+#include "ledger/ui/BalloonHint.h"
 #include "ledger/ui/LabelMenus.h"
 #include "reports/ui/ReportHost.h"
 #include "reports/ui/UnitRetrieve.h"
@@ -38,6 +39,7 @@
 #include "platform/qt/HtmlGrid.h"
 #include "platform/qt/QtHttp.h"
 #include "platform/qt/QtProcessRunner.h"
+#include "platform/qt/WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +51,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QDir>
 #include <QLabel>
@@ -106,6 +111,12 @@ constexpr std::array<const char*, kLedgerColumns> kLegacyWidthNames{
 constexpr const char* kLedgerColumnNames = "date,shop,comment,income,expense,classification,account,balance";
 constexpr const char* kSummaryColumnNames = "date,income,expense,pre,memo,post";
 
+// The first version whose stored window size includes the left pane.
+constexpr int kLeftPaneVersion = 500;
+
+// The steps of opening a book the progress window counts besides its months.
+constexpr int kOpeningSteps = 14;
+
 // What a link or key of the ledger shows while its window is not built.
 constexpr const char* kNotBuiltStatus = "この機能は現在準備中です。";
 
@@ -133,6 +144,28 @@ int PageHelpContext(MainPage page)
         return 2;
     }
     return 2;
+}
+
+// The help panel above the notices. Links to addresses the program was not
+// given are left out rather than shown dead.
+QString NoticeHelpHtml(const MainWindowServices& services)
+{
+    QString html = QStringLiteral(
+        "使い方が分からない時は <a href=\"openhelp\">ヘルプの目次</a> をご覧ください"
+        "（画面上の <a href=\"openhelpmenu\">ヘルプメニュー</a> からも開けます）。");
+    if (!services.homePageUrl.empty())
+        html += QStringLiteral("最新の情報は <a href=\"homepage\">Orza家計簿のホームページ</a> でご案内しています。");
+    QStringList contacts;
+    if (!services.userVoiceUrl.empty())
+        contacts << QStringLiteral("<a href=\"uservoice\">ユーザーボイス</a>");
+    if (!services.supportMailAddress.empty()) {
+        const QString address = QString::fromStdString(services.supportMailAddress).toHtmlEscaped();
+        contacts << QStringLiteral("<a href=\"mailto:%1\">メール</a>").arg(address);
+    }
+    if (!contacts.empty())
+        html += QStringLiteral("<br>ご意見・ご要望は ") + contacts.join(QStringLiteral(" または ")) +
+                QStringLiteral(" でお寄せください。");
+    return html;
 }
 
 QWidget* PlaceholderPage(const QString& name, QWidget* parent)
@@ -177,10 +210,19 @@ void TfrmMain::BuildLayout()
     auto* notice = new QWidget(m_pages);
     notice->setObjectName(QStringLiteral("tabNotice"));
     auto* noticeLayout = new QVBoxLayout(notice);
+    auto* noticeHelp = new QLabel(NoticeHelpHtml(m_services), notice);
+    noticeHelp->setObjectName(QStringLiteral("HTMLStaticText1"));
+    noticeHelp->setTextFormat(Qt::RichText);
+    noticeHelp->setWordWrap(true);
+    noticeHelp->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    noticeHelp->setOpenExternalLinks(false);
+    connect(noticeHelp, &QLabel::linkActivated, this, &TfrmMain::OnNoticeLink);
+    noticeLayout->addWidget(noticeHelp);
+    // The update check writes the notice page in here.
     auto* noticeText = new QTextBrowser(notice);
-    noticeText->setObjectName(QStringLiteral("HTMLStaticText1"));
+    noticeText->setObjectName(QStringLiteral("Browser"));
     noticeText->setHtml(QStringLiteral("<p>Orza家計簿からのお知らせはここに表示されます。</p>"));
-    noticeLayout->addWidget(noticeText);
+    noticeLayout->addWidget(noticeText, 1);
     m_pages->addTab(notice, QStringLiteral("お知らせ"));
 
     m_pages->addTab(BuildLedgerPage(), QStringLiteral("家計簿をつける"));
@@ -589,10 +631,17 @@ void TfrmMain::SetCommandEnabled(std::string_view id, bool enabled)
 
 // ---- opening a book ------------------------------------------------------------
 
+std::vector<int> TfrmMain::DefaultLedgerWidths() const
+{
+    // Columns too narrow for the font grow to their content when a month
+    // shows (LedgerGridView::FitColumnsToContent).
+    return {kDefaultLedgerWidths.begin(), kDefaultLedgerWidths.end()};
+}
+
 std::vector<int> TfrmMain::StoredLedgerWidths() const
 {
     // Widths the earlier program kept in the per-user settings.
-    std::vector<int> widths(kDefaultLedgerWidths.begin(), kDefaultLedgerWidths.end());
+    std::vector<int> widths = DefaultLedgerWidths();
     if (!m_services.settings)
         return widths;
     for (std::size_t i = 0; i < widths.size(); ++i)
@@ -602,19 +651,20 @@ std::vector<int> TfrmMain::StoredLedgerWidths() const
 
 void TfrmMain::SetBook(TORZA_Book& book, TfrmProgress* progress)
 {
-    auto step = [progress] {
-        if (progress)
-            progress->Step();
-    };
-    if (progress) {
-        progress->SetMax(5);
+    // The host gave the progress its text and its maximum (the book's
+    // months and the steps of opening).
+    m_progress = progress;
+    if (progress)
         progress->SetCount(0);
-    }
     m_book = &book;
-    RestoreWindowSize(book, *this, "main");
+    const bool sized = RestoreWindowSize(book, *this, "main");
     const int left = book.Options().sswdth > 0 ? book.Options().sswdth : 220;
+    // Versions before 500 had no left pane: the size they stored is the
+    // ledger's alone. The host fits the wider window to the screen.
+    if (sized && book.SettingsVersion() < kLeftPaneVersion && !isMaximized())
+        resize(width() + left, height());
     m_leftSplitter->setSizes({left, std::max(width() - left, 200)});
-    step();
+    AdvanceProgress();
 
     // A book set again starts from a fresh view. The widths set here are
     // not the user's: the form keeps its size.
@@ -627,11 +677,11 @@ void TfrmMain::SetBook(TORZA_Book& book, TfrmProgress* progress)
     RestoreColumnWidths(book, *m_summary, "gridss", kSummaryColumnNames);
     m_fittingColumns = false;
     SetLedgerWidths(restored ? ClampLedgerWidths(LedgerWidths()) : StoredLedgerWidths());
-    step();
+    AdvanceProgress();
 
     ApplyCommonMemoPanel();
     m_memo->setPlainText(MemoForDisplay(book.CommonMemo()));
-    step();
+    AdvanceProgress();
 
     const bool ctrl = m_services.controlKeyDown
                           ? m_services.controlKeyDown()
@@ -640,10 +690,19 @@ void TfrmMain::SetBook(TORZA_Book& book, TfrmProgress* progress)
         m_services.prompts->MessageDialog(kMaintenanceModeMessage, MsgType::Warning, Btn::OK, 0, 0);
         m_maintenance = true;
     }
-    step();
+    AdvanceProgress();
 
     InitBookView();
-    step();
+    // The months are read when they are shown: the book is ready now.
+    if (progress)
+        progress->SetCount(progress->Max());
+    m_progress = nullptr;
+}
+
+void TfrmMain::AdvanceProgress()
+{
+    if (m_progress)
+        m_progress->Step();
 }
 
 void TfrmMain::Maintenance(const std::string& text)
@@ -668,6 +727,7 @@ void TfrmMain::InitBookView()
     m_menus.at(CommandMenu::Function)->setEnabled(true);
     if (m_view)
         m_view->Clear();
+    AdvanceProgress();
 
     if (book.Options().ShowStatus == 0) {
         statusBar()->hide();
@@ -678,8 +738,10 @@ void TfrmMain::InitBookView()
     // A read-only book is never written, so nothing may offer to save it.
     SetCommandEnabled("pmnSaveActiveBook", !book.Options().AutoSave && !book.ReadOnly());
     m_memo->setReadOnly(book.ReadOnly());
+    AdvanceProgress();
 
     Maintenance(MaintenanceRangesText(book));
+    AdvanceProgress();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
     Maintenance("お店と内容のキャッシュ情報の読み込みを開始します。");
@@ -690,11 +752,23 @@ void TfrmMain::InitBookView()
         });
     }
     Maintenance("お店と内容のキャッシュ情報の読み込みが終了しました。");
+    AdvanceProgress();
     Maintenance("クレジットカード引き落しの記入を行います。");
     Maintenance("クレジットカード引き落しの記入が終了しました。");
     QApplication::restoreOverrideCursor();
+    AdvanceProgress();
+
+    // Placeholders stand in for classifications the stored data refers to
+    // but does not define; saving keeps them, so the user should look.
+    if (book.Classifications().Changed()) {
+        m_services.prompts->MessageDialog(kClassificationRepairWarning, MsgType::Warning, Btn::OK, 0, 0);
+        book.MarkChanged();
+        book.Classifications().SetChanged(false);
+    }
+    AdvanceProgress();
 
     m_classificationPage->SetBook(&book, *m_services.prompts);
+    AdvanceProgress();
     InstallCardPage(m_pages->findChild<QWidget*>(QStringLiteral("tabCredit")), book, m_services.prompts,
                     m_services.help, [this] { RefreshMonth(); });
     InstallHolidayPage(m_pages->findChild<QWidget*>(QStringLiteral("tabHoliday")), book, m_services.prompts,
@@ -708,8 +782,10 @@ void TfrmMain::InitBookView()
         m_grid->setFont(font);
     }
     SetBookSurroundings();
+    AdvanceProgress();
     const TYearMonth opening = OpeningMonth(book);
     ShowMonth(opening.year, opening.month, true);
+    AdvanceProgress();
 
     SetCommandEnabled("menuOpenKakeibo", true);
     for (const char* id : {"mnMakeBackup", "mnPasswordSetting", "mnPrint", "menuCSVSave",
@@ -1299,8 +1375,16 @@ void TfrmMain::LedgerColumnResized()
 {
     if (m_fittingColumns)
         return;
-    const std::vector<int> widths = ClampLedgerWidths(LedgerWidths());
+    // A column that would cut its content is widened again.
+    const std::vector<int> widths =
+        GrowToContent(ClampLedgerWidths(LedgerWidths()), m_view ? m_view->ContentWidths() : std::vector<int>{});
     SetLedgerWidths(widths);
+    // While hidden the panes have no sizes to measure the form by: the form
+    // follows when it shows.
+    if (!isVisible()) {
+        m_formFitPending = true;
+        return;
+    }
     const int leftAndBorders = (m_leftPane->isVisible() ? m_leftPane->width() +
                                                               m_leftSplitter->handleWidth()
                                                         : 0) +
@@ -1310,7 +1394,7 @@ void TfrmMain::LedgerColumnResized()
 
 void TfrmMain::ResetGridColumnSize()
 {
-    SetLedgerWidths({kDefaultLedgerWidths.begin(), kDefaultLedgerWidths.end()});
+    SetLedgerWidths(DefaultLedgerWidths());
     LedgerColumnResized();
 }
 
@@ -1456,6 +1540,22 @@ void TfrmMain::OpenHelp(int context)
         m_services.help->Open(context);
 }
 
+void TfrmMain::OnNoticeLink(const QString& link)
+{
+    if (link == QLatin1String("openhelp")) {
+        OpenHelp(2);
+    } else if (link == QLatin1String("openhelpmenu")) {
+        menuBar()->setActiveAction(m_menus.at(CommandMenu::Help)->menuAction());
+    } else if (link == QLatin1String("homepage")) {
+        OpenHomePage();
+    } else if (link == QLatin1String("uservoice")) {
+        if (!m_services.userVoiceUrl.empty())
+            QDesktopServices::openUrl(QUrl(Q(m_services.userVoiceUrl)));
+    } else if (link.startsWith(QLatin1String("mailto:"))) {
+        QDesktopServices::openUrl(QUrl(link));
+    }
+}
+
 void TfrmMain::OpenHomePage()
 {
     if (!m_services.homePageUrl.empty())
@@ -1564,6 +1664,43 @@ void TfrmMain::changeEvent(QEvent* event)
     }
 }
 
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_formFitPending) {
+        m_formFitPending = false;
+        // After the layout has given the panes their sizes.
+        QTimer::singleShot(0, this, [this] { LedgerColumnResized(); });
+    }
+    if (m_firstShown)
+        return;
+    m_firstShown = true;
+    // After the layout has placed the panes the balloons point at.
+    QTimer::singleShot(0, this, [this] { OfferFirstUseHints(); });
+}
+
+void TfrmMain::OfferFirstUseHints()
+{
+    if (!m_book || !isVisible() || !OnLedgerPage())
+        return;
+    // The tail of a balloon placed Left sits kTailInset below its top, that
+    // of TopLeft kTailInset right of its left edge.
+    constexpr int kTailInset = 24;
+    if (m_leftPane->isVisible() && m_leftPane->width() > 0) {
+        const QPoint tip = m_leftPane->mapToGlobal(
+            QPoint(m_leftPane->width() - m_leftPane->width() / 4, m_leftPane->height() / 3));
+        ShowBalloonHint(*m_book, this, kLeftPaneHint, 0, kLeftPaneHintId, BalloonPlacement::Left,
+                        tip.y() - kTailInset, tip.x(), m_services.help);
+    }
+    if (m_book->Accounts().Count() == 1) {
+        QTabBar* tabs = m_pages->tabBar();
+        const QRect tab = tabs->tabRect(static_cast<int>(MainPage::Accounts));
+        const QPoint tip = tabs->mapToGlobal(QPoint(tab.center().x(), tab.bottom()));
+        ShowBalloonHint(*m_book, this, kNoAccountsHint, kNoAccountsHintHelp, kNoAccountsHintId,
+                        BalloonPlacement::TopLeft, tip.y(), tip.x() - kTailInset, m_services.help);
+    }
+}
+
 // ---- the factory ---------------------------------------------------------------
 
 BookWindowFactory MainWindowFactory(MainWindowHost host)
@@ -1578,8 +1715,8 @@ BookWindowFactory MainWindowFactory(MainWindowHost host)
                 onClosed(window);
         };
         TfrmProgress progress;
-        progress.SetText(QStringLiteral("家計簿「") + QString::fromStdString(book.BookName()) +
-                         QStringLiteral("」を開いています"));
+        progress.SetText(QStringLiteral("データ読み込み中..."));
+        progress.SetMax(book.Months().Count() + kOpeningSteps);
         progress.show();
         window->SetBook(book, &progress);
         progress.close();

@@ -62,6 +62,8 @@ struct MainWindowServices {
     BackupConfig* backupSettings = nullptr;
     std::string autoBackupFolder;        // where a manual backup's folder question starts
     std::string homePageUrl;             // empty: the home-page command is disabled
+    std::string userVoiceUrl;            // the users' suggestion page; empty: its link does nothing
+    std::string supportMailAddress;      // empty: the notice page offers no mail link
     // Whether Ctrl is held while a book is set (maintenance mode); the
     // keyboard's state when empty.
     std::function<bool()> controlKeyDown;
@@ -143,6 +145,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildLayout();
@@ -155,7 +158,11 @@ private:
 
     bool OnLedgerPage() const;
     void PageChanged();
+    // The one-time balloons of the ledger page, when the window first shows it.
+    void OfferFirstUseHints();
     void Maintenance(const std::string& text);
+    // One step of the progress window handed to SetBook, if any.
+    void AdvanceProgress();
     void PlaceCursor(int row, bool scrollToBottom);
     void ConnectLedgerView();
     bool LedgerCommand(const LedgerKeyResult& decision, int row, int column);
@@ -184,6 +191,7 @@ private:
     void SetLedgerWidths(const std::vector<int>& widths);
     std::vector<int> LedgerWidths() const;
     void LedgerColumnResized();
+    std::vector<int> DefaultLedgerWidths() const;
     std::vector<int> StoredLedgerWidths() const;
 
     // ---- commands ----
@@ -196,6 +204,8 @@ private:
     void CloseWithoutSaving();
     void OpenHelp(int context);
     void OpenHomePage();
+    // A link of the help panel on the notice page.
+    void OnNoticeLink(const QString& link);
     void ToggleLeftPane();
     void ResetGridColumnSize();
     void ResetCommonMemoAreaSize();
@@ -224,11 +234,15 @@ private:
     TORZA_Book* m_book = nullptr;
     CardReaderSettings m_readers;
     bool m_maintenance = false;
+    TfrmProgress* m_progress = nullptr; // only while SetBook runs
     bool m_restoreRequested = false;
     bool m_changeDataFolderRequested = false;
     bool m_noticesOpened = false;
     bool m_closed = false;
+    bool m_firstShown = false;
     bool m_fittingColumns = false;
+    // A column grew while the window was hidden: the form follows on show.
+    bool m_formFitPending = false;
     bool m_leftPaneMoved = false;
     bool m_memoMoved = false;
     int m_popupColumn = -1;

@@ -1,11 +1,15 @@
 #include "platform/qt/WindowFit.h"
 
-#include "base/WindowFit.h"
-
+#include <QAbstractButton>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace orza {
 
@@ -17,6 +21,46 @@ ScreenRect FromQRect(const QRect& rect)
 }
 
 } // namespace
+
+FontWidths MeasureFontWidths(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    FontWidths widths;
+    // A font set in pixels has no point size; 72 points to the inch at the
+    // 96 dots of a logical inch.
+    widths.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    widths.digit = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widths.digit = std::max(widths.digit, metrics.horizontalAdvance(QChar(digit)));
+    // The kana of the captions; a proportional font may make them differ.
+    const QString kana = QStringLiteral("あいうアイウ");
+    widths.kana = metrics.horizontalAdvance(kana) / static_cast<double>(kana.size());
+    return widths;
+}
+
+double FontScaleOf(const QFont& font)
+{
+    return FontScale(MeasureFontWidths(font));
+}
+
+int ScaledToFont(int pixels, const QFont& font)
+{
+    return ScaledSize(pixels, FontScaleOf(font));
+}
+
+int CaptionPadding(const QFont& font)
+{
+    return (QFontMetrics(font).height() + 1) / 2;
+}
+
+void KeepCaptionRoom(QAbstractButton& button)
+{
+    const QFontMetrics metrics(button.font());
+    int width = metrics.horizontalAdvance(button.text()) + 2 * CaptionPadding(button.font());
+    if (!button.icon().isNull())
+        width += button.iconSize().width() + CaptionPadding(button.font());
+    button.setMinimumWidth(std::max(width, button.minimumSizeHint().width()));
+}
 
 void FitWidgetToWorkArea(QWidget& window)
 {

@@ -4,6 +4,7 @@
 
 #include "books/OrzaBooks.h"
 #include "base/PasswordEncoding.h"
+#include "books/ui/FrmSampleMsg.h"
 #include "books/ui/FrmSelectBook.h"
 #include "core/OrzaClassification.h"
 #include "platform/Clock.h"
@@ -22,6 +23,7 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -29,6 +31,7 @@
 #include <QtTest>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -87,9 +90,11 @@ private slots:
     void exitSavesAllBooksAndReleasesTheWindows();
     void closingTheLastWindowEndsTheProgramWithAutoOpen();
     void closedWindowHandsBackReadersNoticesAndRequests();
+    void sampleMessageEscapeIsNotTheWayBackToTheList();
 
 private:
-    std::unique_ptr<TFrmSelectBook> Start();
+    // With realSampleMessage the sample book's message is the program's own.
+    std::unique_ptr<TFrmSelectBook> Start(bool realSampleMessage = false);
     // Answers the name dialog with these names, in order.
     void AnswerNames(std::deque<std::optional<std::string>> names) { m_names = std::move(names); }
     fs::path Data() const { return m_root->path() / "data/Orza家計簿/data"; }
@@ -136,7 +141,7 @@ void FrmSelectBookTest::cleanup()
     QCOMPARE(m_alive, 0);
 }
 
-std::unique_ptr<TFrmSelectBook> FrmSelectBookTest::Start()
+std::unique_ptr<TFrmSelectBook> FrmSelectBookTest::Start(bool realSampleMessage)
 {
     SelectBookSetup setup;
     setup.folders = m_folders.get();
@@ -169,10 +174,12 @@ std::unique_ptr<TFrmSelectBook> FrmSelectBookTest::Start()
         m_templateLists.push_back(items);
         return m_templateChoice;
     };
-    d.sampleMessage = [this](QWidget*) {
-        ++m_sampleMessages;
-        return true;
-    };
+    if (!realSampleMessage) {
+        d.sampleMessage = [this](QWidget*) {
+            ++m_sampleMessages;
+            return true;
+        };
+    }
     d.screenModeWarning = [](QWidget*) { return false; };
     d.showFolder = [](const std::string&) {};
     d.restore = [this](QWidget*, TORZA_Books&) { ++m_restores; };
@@ -537,6 +544,49 @@ void FrmSelectBookTest::closedWindowHandsBackReadersNoticesAndRequests()
     QCOMPARE(m_restores, 1);
     QVERIFY(Told("バックアップデータからの復元を行う前に、今開かれている\r家計簿を全て一旦閉じてください。"));
     m_result = {};
+    window->Forms().Window(0)->RequestClose();
+    QTRY_COMPARE(window->Forms().Count(), 0);
+}
+
+// Runs act on the modal window once it is up.
+static void WhenModal(QObject* context, std::function<void(QWidget*)> act)
+{
+    auto* poll = new QTimer(context);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            act(modal);
+        }
+    });
+    poll->start();
+}
+
+void FrmSelectBookTest::sampleMessageEscapeIsNotTheWayBackToTheList()
+{
+    auto window = Start(true);
+
+    // Escape only dismisses the message: the sample stays open on its own.
+    WhenModal(this, [](QWidget* modal) {
+        QCOMPARE(modal->objectName(), QStringLiteral("FrmSampleMsg"));
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QVERIFY(window->OpenSelected());
+    QVERIFY(!window->isVisible());
+    window->Forms().Window(0)->RequestClose();
+    QTRY_COMPARE(window->Forms().Count(), 0);
+
+    // The link back to the list shows the list beside the sample.
+    window->List()->setCurrentRow(0);
+    WhenModal(this, [](QWidget* modal) {
+        auto* message = qobject_cast<TFrmSampleMsg*>(modal);
+        QVERIFY(message);
+        emit message->TextLabel()->linkActivated(QStringLiteral("sb"));
+    });
+    QVERIFY(window->OpenSelected());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->Forms().Count(), 1);
     window->Forms().Window(0)->RequestClose();
     QTRY_COMPARE(window->Forms().Count(), 0);
 }

@@ -134,6 +134,10 @@ void BalloonHintTest::firstDeactivationOnlyRaises()
 {
     TFrmBalloon* balloon = Show("SameDateInput");
     QVERIFY(balloon);
+    // Shown, it leaves the activation with the owner; that is no deactivation.
+    QApplication::processEvents();
+    QTRY_VERIFY(m_owner->isActiveWindow());
+    QCOMPARE(balloon->DeactivationCount(), 0);
     balloon->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(balloon));
     m_owner->activateWindow();

@@ -5,6 +5,7 @@
 #include "core/OrzaBook/OrzaBook.h"
 #include "core/OrzaCopyBuffer.h"
 #include "core/OrzaCurrency.h"
+#include "ledger/BalloonHints.h"
 #include "ledger/LedgerCells.h"
 #include "ledger/ui/LedgerGridView.h"
 #include "ledger/ui/MainUnit.h"
@@ -50,6 +51,10 @@ struct Fixture : TestBook {
         edit.Account = book->Accounts().First();
         book->ApplyEdit(nullptr, nullptr, false, edit, kEditDate | kEditContent | kEditAmounts | kEditPayment);
         book->SetRecordedRange({2024, 3}, {2024, 3});
+        // The window's first-use hints are switched off, as by a user who
+        // has read them: the balloons these tests see come from typing.
+        DisableHint(*book, "main_bookview_01");
+        DisableHint(*book, "main_no_accounts_01");
         book->SetChanged(false);
         ShowWindow();
     }

@@ -9,7 +9,10 @@
 #include "ledger/CommandTable.h"
 #include "ledger/LedgerGridSource.h"
 #include "ledger/MonthView.h"
+#include "ledger/BalloonHints.h"
+#include "ledger/ui/BalloonHint.h"
 #include "ledger/ui/FrmJump.h"
+#include "ledger/ui/FrmProgress.h"
 #include "ledger/ui/LedgerGridView.h"
 #include "ledger/ui/MainUnit.h"
 #include "ledger/ui/SizeMemory.h"
@@ -28,20 +31,30 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <map>
 
 using namespace orza;
 
@@ -59,6 +72,8 @@ struct Fixture : test::TestBook {
     std::unique_ptr<TfrmMain> window;
     int closedCalls = 0;
     bool ctrlHeld = false;
+    // The addresses the program hands the window.
+    std::string homePage, userVoice, supportMail;
 
     explicit Fixture(bool withBackupSettings = true) : TestBook(D(2024, 3, 15))
     {
@@ -81,6 +96,9 @@ struct Fixture : test::TestBook {
         windowServices.backupSettings = withBackupSettings ? &backupSettings : nullptr;
         windowServices.autoBackupFolder = data.path().string();
         windowServices.controlKeyDown = [this] { return ctrlHeld; };
+        windowServices.homePageUrl = homePage;
+        windowServices.userVoiceUrl = userVoice;
+        windowServices.supportMailAddress = supportMail;
         auto created = std::make_unique<TfrmMain>(windowServices);
         created->OnCloseBook = [this](TORZA_Book* closed) {
             QCOMPARE(closed, book.get());
@@ -121,6 +139,38 @@ struct Fixture : test::TestBook {
         QTest::keyClick(window->GridMain(), static_cast<Qt::Key>(key), modifiers);
     }
 };
+
+// Receives the addresses the program hands the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    UrlCatcher()
+    {
+        for (const char* scheme : {"https", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char* scheme : {"https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QStringList opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url.toString(); }
+};
+
+// The hint balloons of a window, by ID.
+std::map<std::string, TFrmBalloon*> Balloons(const TfrmMain& window)
+{
+    std::map<std::string, TFrmBalloon*> shown;
+    for (TFrmBalloon* balloon : window.findChildren<TFrmBalloon*>()) {
+        if (balloon->isVisible())
+            shown[balloon->Id()] = balloon;
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -341,6 +391,33 @@ private slots:
         QCOMPARE(again->size(), QSize(700, 500));
     }
 
+    void sizeStoredByAVersionBefore500IsWidenedByTheLeftPane()
+    {
+        Fixture f;
+        f.Open();
+        f.window->resize(600, 450);
+        f.prompts.AnswerDialog(Mr::Yes);
+        QVERIFY(f.window->RequestClose());
+        f.window = f.NewWindow();
+        f.window->SetBook(*f.book);
+        const QSize current = f.window->size();
+        f.window.reset();
+
+        // The same settings as written by an older version: the stored
+        // width is the ledger's alone, the left pane (220) comes beside it.
+        std::string settings = test::ReadFileBytes(f.SettingsFile());
+        const std::size_t at = settings.find("AppVersion=\"");
+        QVERIFY(at != std::string::npos);
+        settings.replace(at, settings.find('"', at + 12) - at, "AppVersion=\"415");
+        test::WriteFileBytes(f.SettingsFile(), settings);
+        f.Reopen();
+        QCOMPARE(f.book->SettingsVersion(), 415);
+
+        f.window = f.NewWindow();
+        f.window->SetBook(*f.book);
+        QCOMPARE(f.window->size(), QSize(current.width() + 220, current.height()));
+    }
+
     void closeWithoutSavingDiscardsWithoutTheSaveQuestion()
     {
         Fixture f;
@@ -553,6 +630,167 @@ private slots:
         QVERIFY(!std::filesystem::exists(f.SettingsFile()));
         f.window->close();
         QVERIFY(!f.book->Changed());
+        QVERIFY(f.prompts.asked().empty());
+    }
+
+    void firstShowOffersTheLedgerHintsWithoutTakingTheKeyboard()
+    {
+        // A new book: one account, the left pane in sight.
+        Fixture f;
+        f.Open();
+        QTRY_COMPARE(Balloons(*f.window).size(), 2);
+        // A platform that activates what it shows gets the activation back.
+        QTRY_COMPARE(QApplication::activeWindow(), f.window.get());
+        QCOMPARE(QApplication::focusWidget(), f.window->GridMain());
+
+        TFrmBalloon* pane = Balloons(*f.window).at("main_bookview_01");
+        QVERIFY(pane->Panel()->text().contains(QStringLiteral("ここにはカレンダーと簡易統計が表示されます。")));
+        QVERIFY(!pane->Panel()->text().contains(QStringLiteral("hint:")));
+        QCOMPARE(pane->BalloonPosition(), BalloonPlacement::Left);
+        // Its tail (the left edge) lies inside the left pane.
+        const QRect left(f.window->LeftPane()->mapToGlobal(QPoint(0, 0)), f.window->LeftPane()->size());
+        QVERIFY(left.contains(pane->geometry().topLeft() + QPoint(1, 24)));
+
+        TFrmBalloon* accounts = Balloons(*f.window).at("main_no_accounts_01");
+        QVERIFY(accounts->Panel()->text().contains(QStringLiteral("「口座設定」タブで")));
+        QVERIFY(accounts->Panel()->text().contains(QStringLiteral("hint:44")));
+        QCOMPARE(accounts->BalloonPosition(), BalloonPlacement::TopLeft);
+        // Its tail points at the accounts tab from just below the tab row.
+        QTabBar* tabs = f.window->Pages()->tabBar();
+        const QRect tab(tabs->mapToGlobal(tabs->tabRect(4).topLeft()), tabs->tabRect(4).size());
+        QVERIFY(tab.left() <= accounts->x() + 24 && accounts->x() + 24 <= tab.right());
+        QVERIFY(std::abs(accounts->y() - tab.bottom()) <= 2);
+
+        // The keyboard still drives the grid: Down moves the cursor.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(f.window->CursorRow(), 2);
+
+        // A hint switched off stays off in the book's next window.
+        QVERIFY(DisableHint(*f.book, "main_no_accounts_01"));
+        f.window.reset();
+        f.window = f.NewWindow();
+        f.Open();
+        QTRY_COMPARE(Balloons(*f.window).size(), 1);
+        QVERIFY(Balloons(*f.window).count("main_bookview_01"));
+    }
+
+    void firstUseHintsFollowThePageThePaneAndTheAccounts()
+    {
+        Fixture f;
+        f.book->Accounts().AddNew("銀行", f.book->DefaultCurrency());
+        f.window->SetBook(*f.book);
+        f.window->LeftPane()->hide();
+        f.window->show();
+        QTest::qWait(50);
+        QVERIFY(Balloons(*f.window).empty());
+
+        // Shown first on another page: the ledger hints wait for nothing.
+        Fixture g;
+        g.window->SetBook(*g.book);
+        g.window->ShowPage(MainPage::Accounts);
+        g.window->show();
+        QTest::qWait(50);
+        QVERIFY(Balloons(*g.window).empty());
+    }
+
+    void noticePanelLinksOpenHelpTheHelpMenuAndTheAddresses()
+    {
+        Fixture f;
+        f.homePage = "https://orza.example/";
+        f.userVoice = "https://orza.example/voice/";
+        f.supportMail = "support@orza.example";
+        f.window = f.NewWindow();
+        f.Open();
+        f.window->ShowPage(MainPage::Notice);
+        auto* panel = f.window->findChild<QLabel*>(QStringLiteral("HTMLStaticText1"));
+        QVERIFY(panel);
+        QVERIFY(f.window->findChild<QTextBrowser*>(QStringLiteral("Browser")));
+        QVERIFY(panel->text().contains(QStringLiteral("href=\"mailto:support@orza.example\"")));
+
+        UrlCatcher catcher;
+        for (const char* link : {"openhelp", "homepage", "uservoice", "mailto:support@orza.example"})
+            emit panel->linkActivated(QString::fromLatin1(link));
+        QCOMPARE(f.help.opened(), std::vector<int>{2});
+        QCOMPARE(catcher.opened, (QStringList{"https://orza.example/", "https://orza.example/voice/",
+                                              "mailto:support@orza.example"}));
+
+        // The help menu drops down from the menu bar.
+        QMenu* helpMenu = nullptr;
+        for (QAction* menu : f.window->menuBar()->actions()) {
+            if (menu->menu() && menu->menu()->actions().contains(f.window->Action("menuHomePage")))
+                helpMenu = menu->menu();
+        }
+        QVERIFY(helpMenu);
+        emit panel->linkActivated(QStringLiteral("openhelpmenu"));
+        QTRY_VERIFY(helpMenu->isVisible());
+        helpMenu->close();
+
+        // A window given no addresses shows no dead links.
+        Fixture bare;
+        auto* plain = bare.window->findChild<QLabel*>(QStringLiteral("HTMLStaticText1"));
+        for (const char* link : {"homepage", "uservoice", "mailto:"})
+            QVERIFY(!plain->text().contains(QString::fromLatin1(link)));
+        QVERIFY(plain->text().contains(QStringLiteral("href=\"openhelp\"")));
+    }
+
+    void openingCountsTheBooksMonthsAndStepsOnTheProgress()
+    {
+        Fixture f;
+        f.window.reset();
+        MainWindowHost host;
+        host.services.prompts = &f.prompts;
+        host.services.controlKeyDown = [] { return false; };
+
+        // What the progress window showed while the book was being opened.
+        QStringList texts;
+        std::vector<int> counts;
+        std::vector<int> maxima;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<TfrmProgress*>(top);
+                if (!progress || !progress->isVisible())
+                    continue;
+                texts << progress->windowTitle() + QLatin1Char('|') + progress->Status()->text();
+                counts.push_back(progress->Count());
+                maxima.push_back(progress->Max());
+            }
+        });
+        watch.start();
+        BookWindow* opened = MainWindowFactory(host)(*f.book, {});
+        watch.stop();
+        f.window.reset(dynamic_cast<TfrmMain*>(opened));
+        QVERIFY(f.window);
+
+        QVERIFY(counts.size() >= 10);
+        // February and March, and the fourteen steps of opening.
+        for (int max : maxima)
+            QCOMPARE(max, 16);
+        QVERIFY(std::is_sorted(counts.begin(), counts.end()));
+        QCOMPARE(counts.back(), 16);
+        QCOMPARE(texts.back(), QStringLiteral("データ読み込み中...|100%完了。少々おまちください。"));
+        QVERIFY(texts.front().startsWith(QStringLiteral("データ読み込み中...|")));
+    }
+
+    void classificationRepairIsReportedAndMarksTheBook()
+    {
+        Fixture f;
+        // What reading the settings leaves when a sub-classification names a
+        // parent that is not there: a placeholder and the error flag.
+        f.book->Classifications().GetOrPlaceholder(4242);
+        f.book->SetChanged(false);
+        f.Open();
+        QCOMPARE(f.prompts.texts(),
+                 std::vector<std::string>{"費目の設定にエラーが見つかりました。問題のある費目は「未定義」\r\n"
+                                          "という名前で再設定してありますので、費目の設定をご確認下さい。"});
+        QCOMPARE(f.prompts.asked().front().type, MsgType::Warning);
+        QVERIFY(f.book->Changed());
+        QVERIFY(!f.book->Classifications().Changed());
+
+        // Reported once: the next view of the book says nothing.
+        f.prompts.clear();
+        f.window->InitBookView();
         QVERIFY(f.prompts.asked().empty());
     }
 
