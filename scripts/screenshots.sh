@@ -17,20 +17,9 @@ if [ ! -x "$orza" ]; then
   exit 1
 fi
 
-packages=(xvfb xdotool imagemagick fonts-noto-cjk)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]})); then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# shellcheck source=lib/install-missing.sh
+source "$here/scripts/lib/install-missing.sh"
+install_missing xvfb xdotool imagemagick fonts-noto-cjk
 
 work="$(mktemp -d)"
 xvfb_pid=""
