@@ -8,6 +8,7 @@
 #include "platform/Prompts.h"
 
 #include <algorithm>
+#include <limits>
 #include <cassert>
 #include <cstdio>
 #include <initializer_list>
@@ -144,6 +145,7 @@ int TORZA_Classifications::IndexOf(const TORZA_Classification* classification) c
 void TORZA_Classifications::Clear()
 {
     m_items.clear();
+    ForgetIdHints();
     m_categories.Clear();
     m_keywordIndex.Clear();
     m_suggestKeys.clear();
@@ -163,11 +165,25 @@ void TORZA_Classifications::RemoveCategory(const TORZA_Category* category)
     m_categories.Take(category);
 }
 
+void TORZA_Classifications::ForgetIdHints()
+{
+    // An insertion may put an earlier holder of an ID (a damaged list may
+    // repeat one) before the hinted one.
+    for (std::atomic<std::uint32_t>& hint : m_idHints)
+        hint.store(std::numeric_limits<std::uint32_t>::max(), std::memory_order_relaxed);
+}
+
 TORZA_Classification* TORZA_Classifications::FindById(int id) const
 {
-    for (const auto& item : m_items) {
-        if (item->m_id == id)
-            return item.get();
+    std::atomic<std::uint32_t>& hint = m_idHints[static_cast<std::uint32_t>(id) % m_idHints.size()];
+    const std::size_t hinted = hint.load(std::memory_order_relaxed);
+    if (hinted < m_items.size() && m_items[hinted]->m_id == id)
+        return m_items[hinted].get();
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i]->m_id == id) {
+            hint.store(static_cast<std::uint32_t>(i), std::memory_order_relaxed);
+            return m_items[i].get();
+        }
     }
     return nullptr;
 }
@@ -253,6 +269,7 @@ TORZA_Classifications::Block TORZA_Classifications::TakeBlock(TORZA_Classificati
     auto last = m_items.begin() + static_cast<std::ptrdiff_t>(BlockEnd(classification));
     Block block(std::make_move_iterator(first), std::make_move_iterator(last));
     m_items.erase(first, last);
+    ForgetIdHints();
     return block;
 }
 
@@ -260,6 +277,7 @@ void TORZA_Classifications::InsertBlock(std::size_t position, Block block)
 {
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(position),
                    std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
+    ForgetIdHints();
 }
 
 void TORZA_Classifications::Unlink(TORZA_Classification& classification)
@@ -295,6 +313,7 @@ void TORZA_Classifications::RestoreDisplayOrder()
         owned.emplace(item.get(), std::move(item));
     }
     m_items.clear();
+    ForgetIdHints();
 
     auto emit = [&](TORZA_Classification* node) {
         auto it = owned.find(node);
@@ -352,6 +371,7 @@ void TORZA_Classifications::AdoptPending(TORZA_Classification& added)
             auto node = std::move(m_items[from]);
             m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(from));
             m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(to), std::move(node));
+            ForgetIdHints();
         }
     }
     for (TORZA_Classification* child : adopted) {
@@ -381,6 +401,7 @@ TORZA_Classification& TORZA_Classifications::Add(std::unique_ptr<TORZA_Classific
     // parent's subtree as it stands.
     std::size_t position = BlockEnd(*parent);
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(position), std::move(classification));
+    ForgetIdHints();
     added.m_depth = parent->m_depth + 1;
     AdoptPending(added);
     return added;

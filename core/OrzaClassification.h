@@ -13,6 +13,8 @@
 #include "core/OrzaAssocArray.h"
 #include "core/OrzaCategory.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,7 +53,6 @@ public:
 
     // Unique and 0 or more once the node is in a table.
     int Id() const { return m_id; }
-    void SetId(int id) { m_id = id; }
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     bool Enabled() const { return m_enabled; }
@@ -279,11 +280,15 @@ private:
     // Rebuilds the flat list from the tree, top-level nodes in their current
     // order.
     void RestoreDisplayOrder();
+    void ForgetIdHints();
     void SetDepths(TORZA_Classification& top);
     void UpdateStateImage(TORZA_Classification& classification) const;
     void ReadClassification(const TXMLItem& element, const ClassificationReadOptions& options);
 
     std::vector<std::unique_ptr<TORZA_Classification>> m_items;
+    // Where FindById last found an ID of each residue: every entry read
+    // looks its classification up. Only a hint, checked before it is used.
+    mutable std::array<std::atomic<std::uint32_t>, 64> m_idHints{};
     TORZA_Categories m_categories;
     TAssocArrayInteger m_keywordIndex;
     std::vector<SuggestKey> m_suggestKeys; // m_keywordIndex in key order, as CP932

@@ -2,6 +2,7 @@
 
 #include "core/OrzaAccount.h"
 #include "core/OrzaCreditCard.h"
+#include "core/EntryAttrs.h"
 #include "core/OrzaEntryContext.h"
 #include "core/OrzaXml.h"
 
@@ -20,76 +21,16 @@ namespace orza {
 
 namespace {
 
-// The attributes an entry element may carry, found in one walk over its
-// attribute list instead of one search per name.
-enum class EntryAttr {
-    IA, EA, DT, SH, CM, CL, FD, TP, CN, IF, EF, UD, TT, AD, PD, TD, TS, NC, IT, II,
-    GI, GC, ER, QT, CF, ID, FR, CI, IC, RP, RA, IP, RD, BIS, AT, CD, TC, HFE, LV,
-    Count
-};
-
-constexpr std::string_view kEntryAttrNames[] = {
-    "IA", "EA", "DT", "SH", "CM", "CL", "FD", "TP", "CN", "IF", "EF", "UD", "TT",
-    "AD", "PD", "TD", "TS", "NC", "IT", "II", "GI", "GC", "ER", "QT", "CF", "ID",
-    "FR", "CI", "IC", "RP", "RA", "IP", "RD", "BIS", "AT", "CD", "TC", "HFE", "LV",
-};
-static_assert(std::size(kEntryAttrNames) == static_cast<std::size_t>(EntryAttr::Count));
-
-// A name of up to three ASCII bytes folded to capitals, as one number; 0 for
-// anything else. Every entry attribute name is plain ASCII capitals, so two
-// names with the same key match ignoring letter case exactly as the element
-// lookups do, and a double-byte character never gives a key.
-constexpr std::uint32_t NameKey(std::string_view name)
+// The element's entry attributes; the first of a name counts, as in a
+// lookup by name.
+void GatherEntryAttrs(const TXMLItem& e, EntryAttrs& attrs)
 {
-    if (name.empty() || name.size() > 3)
-        return 0;
-    std::uint32_t key = 0;
-    for (char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0 || b >= 0x80)
-            return 0;
-        key = key << 8 | static_cast<std::uint32_t>((b >= 'a' && b <= 'z') ? b - 'a' + 'A' : b);
+    for (const XMLAttr& attr : e.Attrs()) {
+        const EntryAttr name = EntryAttrOf(attr.name);
+        if (name != EntryAttr::Count)
+            attrs.SetFirst(name, attr.value);
     }
-    return key;
 }
-
-constexpr auto kEntryAttrKeys = [] {
-    std::array<std::uint32_t, std::size(kEntryAttrNames)> keys{};
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        keys[k] = NameKey(kEntryAttrNames[k]);
-    return keys;
-}();
-
-class EntryAttrs {
-public:
-    explicit EntryAttrs(const TXMLItem& e)
-    {
-        for (const XMLAttr& attr : e.Attrs()) {
-            const std::uint32_t key = NameKey(attr.name);
-            if (key == 0)
-                continue;
-            for (std::size_t k = 0; k < kEntryAttrKeys.size(); ++k) {
-                if (kEntryAttrKeys[k] == key) {
-                    if (!m_values[k]) // the first of a name counts, as in a lookup
-                        m_values[k] = &attr.value;
-                    break;
-                }
-            }
-        }
-    }
-
-    // The raw text; nullptr when absent.
-    const std::string* Find(EntryAttr name) const { return m_values[static_cast<std::size_t>(name)]; }
-    // The raw text; empty when absent.
-    std::string_view Get(EntryAttr name) const
-    {
-        const std::string* value = Find(name);
-        return value ? std::string_view(*value) : std::string_view();
-    }
-
-private:
-    std::array<const std::string*, static_cast<std::size_t>(EntryAttr::Count)> m_values{};
-};
 
 // Shops and descriptions repeat from entry to entry, and each is stored as
 // Base64 of its CP932 bytes: a small table per thread remembers the last
@@ -98,15 +39,15 @@ private:
 // stored text and its form.
 class DecodedTexts {
 public:
-    std::string Decode(const TXMLItem& e, std::string_view raw)
+    std::string Decode(std::string_view raw, bool base64)
     {
         if (raw.empty() || raw.size() > kLongest)
-            return e.RawText(raw);
+            return TXMLItem::DecodeRawText(raw, base64);
         Slot& slot = m_slots[std::hash<std::string_view>{}(raw) % m_slots.size()];
-        if (!slot.used || slot.base64 != e.Base64Text() || slot.raw != raw) {
-            slot.text = e.RawText(raw);
+        if (!slot.used || slot.base64 != base64 || slot.raw != raw) {
+            slot.text = TXMLItem::DecodeRawText(raw, base64);
             slot.raw.assign(raw);
-            slot.base64 = e.Base64Text();
+            slot.base64 = base64;
             slot.used = true;
         }
         return slot.text;
@@ -123,16 +64,16 @@ private:
     std::array<Slot, 128> m_slots;
 };
 
-std::string DecodeEntryText(const TXMLItem& e, std::string_view raw)
+std::string DecodeEntryText(std::string_view raw, bool base64)
 {
     thread_local DecodedTexts texts;
-    return texts.Decode(e, raw);
+    return texts.Decode(raw, base64);
 }
 
 // The stored ID of a reference; nullopt when absent or malformed.
 std::optional<int> ReferenceId(const EntryAttrs& attrs, EntryAttr name)
 {
-    const std::string* raw = attrs.Find(name);
+    const std::string_view* raw = attrs.Find(name);
     if (!raw)
         return std::nullopt;
     const std::optional<std::int64_t> id = ParseXmlInteger(*raw);
@@ -486,14 +427,24 @@ TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const EntryContex
     return e;
 }
 
-std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, EntryContext& context, bool* repaired)
+namespace {
+
+// What an entry element may hold besides its attributes: older files keep
+// the amounts and the fee as children, and revolving terms are one.
+struct EntryChildren {
+    const TXMLItem* amounts = nullptr;
+    const TXMLItem* fee = nullptr;
+    const TXMLItem* revolving = nullptr;
+};
+
+std::unique_ptr<TORZA_Item> ReadEntryFrom(const EntryAttrs& attrs, const EntryChildren& children,
+                                          bool base64, EntryContext& context, bool* repaired)
 {
     auto item = std::make_unique<TORZA_Item>(&context.Currencies());
-    const EntryAttrs attrs(e);
     using A = EntryAttr;
 
-    if (const TXMLItem* am = e.FindChild("AM")) {
-        const TORZA_IntlMoney money = ReadOldMoney(*am);
+    if (children.amounts) {
+        const TORZA_IntlMoney money = ReadOldMoney(*children.amounts);
         item->SetIncomeAmount(money.Income(-1));
         item->SetExpenseAmount(money.Expense(-1));
     } else {
@@ -507,28 +458,28 @@ std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, EntryContext& context, 
     item->SetDate(day);
     if (day != stamp && repaired)
         *repaired = true;
-    item->SetShop(DecodeEntryText(e, attrs.Get(A::SH)));
-    item->SetContent(DecodeEntryText(e, attrs.Get(A::CM)));
+    item->SetShop(DecodeEntryText(attrs.Get(A::SH), base64));
+    item->SetContent(DecodeEntryText(attrs.Get(A::CM), base64));
     item->SetClassificationId(TXMLItem::RawInt(attrs.Get(A::CL), 0));
 
     auto integer = [&attrs](A name, auto setter) {
-        if (const std::string* raw = attrs.Find(name))
+        if (const std::string_view* raw = attrs.Find(name))
             setter(TXMLItem::RawInt(*raw, 0));
     };
     auto flag = [&attrs](A name, auto setter) {
-        if (const std::string* raw = attrs.Find(name))
+        if (const std::string_view* raw = attrs.Find(name))
             setter(TXMLItem::RawBool(*raw));
     };
     auto number = [&attrs](A name, auto setter) {
-        if (const std::string* raw = attrs.Find(name))
+        if (const std::string_view* raw = attrs.Find(name))
             setter(TXMLItem::RawNumber(*raw));
     };
-    auto text = [&attrs, &e](A name, auto setter) {
-        if (const std::string* raw = attrs.Find(name))
-            setter(e.RawText(*raw));
+    auto text = [&attrs, base64](A name, auto setter) {
+        if (const std::string_view* raw = attrs.Find(name))
+            setter(TXMLItem::DecodeRawText(*raw, base64));
     };
     auto amount = [&attrs](A name, auto setter) {
-        if (const std::string* raw = attrs.Find(name))
+        if (const std::string_view* raw = attrs.Find(name))
             setter(TXMLItem::RawAmount(*raw, 0));
     };
     TORZA_Item* it = item.get();
@@ -574,19 +525,19 @@ std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, EntryContext& context, 
     if (item->Revolving() && item->SettlementId() == 0)
         item->SetSettlementId(kRevolvingSettlementId);
 
-    if (const TXMLItem* hf = e.FindChild("HF"))
-        item->SetHandlingFee(ReadOldMoney(*hf).Expense(-1));
+    if (children.fee)
+        item->SetHandlingFee(ReadOldMoney(*children.fee).Expense(-1));
     else
         amount(A::HFE, [it](Amount v) { it->SetHandlingFee(v); });
 
-    if (const TXMLItem* revo = e.FindChild("RevoInfo")) {
+    if (children.revolving) {
         auto terms = std::make_unique<TORZA_RevoInfo>();
-        terms->ReadFrom(*revo);
+        terms->ReadFrom(*children.revolving);
         item->SetRevoInfo(std::move(terms));
     }
 
-    if (const std::string* raw = attrs.Find(A::LV)) {
-        const std::string ids = e.RawText(*raw);
+    if (const std::string_view* raw = attrs.Find(A::LV)) {
+        const std::string ids = TXMLItem::DecodeRawText(*raw, base64);
         std::string_view rest = ids;
         while (!rest.empty()) {
             const std::size_t comma = rest.find(',');
@@ -604,6 +555,27 @@ std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, EntryContext& context, 
             *repaired = true;
     }
     return item;
+}
+
+
+} // namespace
+
+std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& e, EntryContext& context, bool* repaired)
+{
+    EntryChildren children;
+    if (!e.Children().Empty()) {
+        children.amounts = e.FindChild("AM");
+        children.fee = e.FindChild("HF");
+        children.revolving = e.FindChild("RevoInfo");
+    }
+    EntryAttrs attrs;
+    GatherEntryAttrs(e, attrs);
+    return ReadEntryFrom(attrs, children, e.Base64Text(), context, repaired);
+}
+
+std::unique_ptr<TORZA_Item> ReadEntry(const EntryAttrs& attrs, EntryContext& context, bool* repaired)
+{
+    return ReadEntryFrom(attrs, {}, true, context, repaired);
 }
 
 } // namespace orza

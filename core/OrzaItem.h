@@ -24,6 +24,7 @@ class TORZA_Account;
 class TORZA_CreditCard;
 class TORZA_Currencies;
 class TORZA_Currency;
+class EntryAttrs;
 class EntryContext;
 class TXMLItem;
 
@@ -315,6 +316,10 @@ TXMLItem& WriteEntry(const TORZA_Item& item, TXMLItem& parent, const EntryContex
 // file should be rewritten for (an unresolvable classification). The caller
 // decides about entries without a valid date.
 std::unique_ptr<TORZA_Item> ReadEntry(const TXMLItem& element, EntryContext& context,
+                                      bool* repaired = nullptr);
+// The same for an entry element without children in a book file, from its
+// attributes alone.
+std::unique_ptr<TORZA_Item> ReadEntry(const EntryAttrs& attrs, EntryContext& context,
                                       bool* repaired = nullptr);
 
 } // namespace orza

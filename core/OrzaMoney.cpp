@@ -110,8 +110,46 @@ std::string FormatAmount(Amount amount)
     return text;
 }
 
+namespace {
+
+// The form every stored amount has: an optional minus, up to 14 whole digits
+// and up to 4 decimals, nothing around it. The general reader below gives
+// the same value for it, only slower; a book holds two amounts an entry.
+std::optional<Amount> ParsePlainAmount(std::string_view text)
+{
+    std::size_t pos = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    pos += negative ? 1 : 0;
+    const std::size_t wholeStart = pos;
+    std::int64_t value = 0;
+    while (pos < text.size() && IsDigit(text[pos]) && pos - wholeStart < 14)
+        value = value * 10 + (text[pos++] - '0');
+    if (pos == wholeStart || (pos < text.size() && IsDigit(text[pos])))
+        return std::nullopt; // no digits, or more than 14
+
+    int decimals = 0;
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        while (pos < text.size() && IsDigit(text[pos]) && decimals < 4) {
+            value = value * 10 + (text[pos++] - '0');
+            ++decimals;
+        }
+        if (decimals == 0)
+            return std::nullopt;
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    for (; decimals < 4; ++decimals)
+        value *= 10;
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::optional<Amount> ParseAmount(std::string_view text)
 {
+    if (std::optional<Amount> plain = ParsePlainAmount(text))
+        return plain;
     std::size_t pos = 0;
     std::size_t end = text.size();
     while (pos < end && IsBlank(text[pos]))

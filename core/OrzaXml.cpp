@@ -153,8 +153,34 @@ std::string FormatXmlNumber(double value)
     return out;
 }
 
+namespace {
+
+// Whole numbers of up to 15 digits with nothing around them (day counts,
+// IDs), with a minus when negative allows it: the value the general readers
+// give, without their set-up. (A number keeps its general reading for "-0",
+// which is -0.0 there.)
+std::optional<std::int64_t> ParsePlainDigits(std::string_view text, bool negativeAllowed)
+{
+    const bool negative = negativeAllowed && !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 15)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::optional<double> ParseXmlNumber(std::string_view text)
 {
+    if (const std::optional<std::int64_t> whole = ParsePlainDigits(text, false))
+        return static_cast<double>(*whole);
     text = xml_detail::TrimBlanks(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
@@ -175,6 +201,8 @@ std::optional<double> ParseXmlNumber(std::string_view text)
 
 std::optional<std::int64_t> ParseXmlInteger(std::string_view text)
 {
+    if (const std::optional<std::int64_t> whole = ParsePlainDigits(text, true))
+        return whole;
     text = xml_detail::TrimBlanks(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
@@ -344,7 +372,12 @@ std::string TXMLItem::EncodeText(std::string_view utf8) const
 
 std::string TXMLItem::DecodeText(std::string_view raw) const
 {
-    return m_base64Text ? FromSjis(DecodeBase64(raw)) : FromSjis(raw);
+    return DecodeRawText(raw, m_base64Text);
+}
+
+std::string TXMLItem::DecodeRawText(std::string_view raw, bool base64)
+{
+    return base64 ? FromSjis(DecodeBase64(raw)) : FromSjis(raw);
 }
 
 bool TXMLItem::HasAttr(std::string_view name) const

@@ -172,6 +172,8 @@ public:
     // The conversions of the getters above applied to a raw text, for a
     // reader that walks Attrs() once instead of asking for each name.
     std::string RawText(std::string_view raw) const;
+    // RawText for a text stored with (base64) or without Base64.
+    static std::string DecodeRawText(std::string_view raw, bool base64);
     static int RawInt(std::string_view raw, int defaultValue);
     static double RawNumber(std::string_view raw);
     static bool RawBool(std::string_view raw);
@@ -296,10 +298,13 @@ public:
                           std::uint8_t& step);
     // Splits at CR LF, CR or LF; a final line end gives no empty last line.
     static std::vector<std::string> SplitLines(std::string_view bytes);
+    // The same, as views into bytes.
+    static std::vector<std::string_view> SplitLineViews(std::string_view bytes);
+    // LoadFromLines over views; the lines need to live only during the call.
+    bool LoadFromLineViews(const std::vector<std::string_view>& lines);
 
 private:
     std::string AskPassword() const;
-    bool LoadFromLineViews(const std::vector<std::string_view>& lines);
     void Parse(const std::vector<std::string_view>& lines);
     // Append every line followed by CR LF; starts, when given, gets the
     // offset of each line in out.

@@ -250,7 +250,7 @@ void ClassifyLine(std::string_view line, ParsedLine& result)
 }
 
 // Splits at CR LF, CR or LF; a final line end gives no empty last line.
-std::vector<std::string_view> SplitLineViews(std::string_view bytes)
+std::vector<std::string_view> SplitViews(std::string_view bytes)
 {
     std::vector<std::string_view> lines;
     // The next CR and LF at or after start, each searched again only once
@@ -374,6 +374,11 @@ std::string TXMLProject::AskPassword() const
         }
     }
     return kDefaultPassword;
+}
+
+std::vector<std::string_view> TXMLProject::SplitLineViews(std::string_view bytes)
+{
+    return SplitViews(bytes);
 }
 
 std::vector<std::string> TXMLProject::SplitLines(std::string_view bytes)

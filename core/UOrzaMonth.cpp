@@ -146,8 +146,23 @@ MonthFileRead TORZA_Month::ReadFile(const std::filesystem::path& folder, int yea
     }
     read.state = MonthFileRead::State::Parsed;
     read.document = std::make_unique<TXMLProject>();
-    read.document->LoadFromBytes(read.bytes);
-    if (!read.document->Encrypted() || read.document->BodyReadable())
+    TXMLProject& document = *read.document;
+    const std::vector<std::string_view> lines = TXMLProject::SplitLineViews(read.bytes);
+    std::vector<std::string_view> rest;
+    bool scanned = ScanMonthEntries(read.bytes, lines, rest, read.entries);
+    if (scanned) {
+        document.LoadFromLineViews(rest);
+        // The scanned lines stand for the children of the "Items" that the
+        // month is read from; anything else reads through the tree.
+        const TXMLItem* data = document.Root().FindElement("MonthData");
+        if (document.Encrypted() || !data || !data->FindChild("Items")) {
+            read.entries.Clear();
+            scanned = false;
+        }
+    }
+    if (!scanned)
+        document.LoadFromLineViews(lines);
+    if (!scanned && (!document.Encrypted() || document.BodyReadable()))
         read.bytes = {};
     return read;
 }
@@ -175,7 +190,7 @@ TORZA_Month::LoadResult TORZA_Month::Load(MonthFileRead& read, EntryContext& con
         // element's two plain lines: an empty month that a save would delete.
         const TXMLProject& document = *read.document;
         const bool readable = !document.Encrypted() || document.BodyReadable();
-        if (readable && ReadDocument(document, context)) {
+        if (readable && ReadDocument(document, context, &read.entries, read.bytes)) {
             m_balancesStale = true;
             result = LoadResult::Read;
         } else {
@@ -194,7 +209,8 @@ TORZA_Month::LoadResult TORZA_Month::Load(MonthFileRead& read, EntryContext& con
     return result;
 }
 
-bool TORZA_Month::ReadDocument(const TXMLProject& document, EntryContext& context)
+bool TORZA_Month::ReadDocument(const TXMLProject& document, EntryContext& context,
+                               const ScannedEntries* entries, std::string_view bytes)
 {
     const TXMLItem* data = document.Root().FindElement("MonthData");
     if (!data)
@@ -207,18 +223,29 @@ bool TORZA_Month::ReadDocument(const TXMLProject& document, EntryContext& contex
         FinalBalances().ReadFrom(*balances, context.DefaultCurrency());
 
     if (const TXMLItem* items = data->FindChild("Items")) {
-        for (const TXMLItem& element : items->Children()) {
-            bool repaired = false;
-            std::unique_ptr<TORZA_Item> item = ReadEntry(element, context, &repaired);
+        const auto take = [this](std::unique_ptr<TORZA_Item> item, bool repaired) {
             // Day counts outside 1899-12-31..9999-12-31 are no dates any
             // calendar code can place, so they count as missing like 0.
             if (!(item->Date() > 0 && item->Date() <= kLastDayCount)) {
                 m_modified = true;
-                continue;
+                return;
             }
             if (repaired)
                 m_modified = true;
             Append(std::move(item));
+        };
+        for (const TXMLItem& element : items->Children()) {
+            bool repaired = false;
+            std::unique_ptr<TORZA_Item> item = ReadEntry(element, context, &repaired);
+            take(std::move(item), repaired);
+        }
+        const std::size_t scanned = entries ? entries->Count() : 0;
+        for (std::size_t i = 0; i < scanned; ++i) {
+            bool repaired = false;
+            EntryAttrs attrs;
+            entries->Gather(i, bytes, attrs);
+            std::unique_ptr<TORZA_Item> item = ReadEntry(attrs, context, &repaired);
+            take(std::move(item), repaired);
         }
     }
 

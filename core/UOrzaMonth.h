@@ -3,6 +3,7 @@
 // and closing balances, and the month file it is stored in.
 
 #include "base/DayCount.h"
+#include "core/MonthFileScan.h"
 #include "core/OrzaItem.h"
 #include "platform/FileOps.h"
 
@@ -34,10 +35,13 @@ struct MonthFileRead {
         Parsed,     // document holds the parsed file
     };
     State state = State::NoFile;
-    // Kept only when the body did not unscramble with the built-in password,
-    // for a second try with the book's.
+    // Kept when the body did not unscramble with the built-in password, for
+    // a second try with the book's, and while entries point into it.
     std::string bytes;
     std::unique_ptr<TXMLProject> document;
+    // The entry lines taken apart without the tree; the document then holds
+    // the rest of the file with an empty "Items".
+    ScannedEntries entries;
 };
 
 // What saving a month does to its file.
@@ -126,8 +130,10 @@ public:
     static MonthFileRead ReadFile(const std::filesystem::path& folder, int year, int month,
                                   const FileOps& files);
     LoadResult Load(MonthFileRead& read, EntryContext& context);
-    // Reads a parsed month file. False when it holds no "MonthData".
-    bool ReadDocument(const TXMLProject& document, EntryContext& context);
+    // Reads a parsed month file. False when it holds no "MonthData". The
+    // entries scanned from bytes, when given, are those of its "Items".
+    bool ReadDocument(const TXMLProject& document, EntryContext& context,
+                      const ScannedEntries* entries = nullptr, std::string_view bytes = {});
 
     // Builds the file's document; answers how many "ITM" and "Memo" elements
     // it holds.
