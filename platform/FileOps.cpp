@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -124,6 +126,34 @@ int RawExchange(const fs::path& a, const fs::path& b)
         return 0;
     int err = errno;
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP ? ENOTSUP : err;
+}
+
+// Removes the files, several at a time when there are many. Freeing a
+// file's blocks waits for the disk (a discard, or the journal), and those
+// waits overlap: hundreds of old month files go in a small fraction of the
+// time they take one after another. Failures are not reported: what is
+// left is a file under a name no data file has.
+void UnlinkAll(const std::vector<const fs::path*>& paths)
+{
+    constexpr std::size_t kFilesPerThread = 16;
+    constexpr std::size_t kMaxThreads = 16;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&paths, &next] {
+        for (std::size_t i = next++; i < paths.size(); i = next++)
+            ::unlink(paths[i]->c_str());
+    };
+    const std::size_t helpers = std::getenv("ORZA_TMP_SERIAL") ? 0 : std::min(kMaxThreads, paths.size() / kFilesPerThread);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // this thread removes what is left
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 // One file of a batch while it is being written.
@@ -419,10 +449,12 @@ FileResult LocalFileOps::WriteFilesAtomic(const std::vector<FileWrite>& writes)
         SyncFolder(folder);
     // The old files under temporary names go last; a crash before this only
     // leaves them behind under names no data file has.
+    std::vector<const fs::path*> spent;
     for (const BatchFile& file : batch) {
         if (file.done == BatchFile::Done::Exchanged || file.done == BatchFile::Done::Removed)
-            ::unlink(file.temp.c_str());
+            spent.push_back(&file.temp);
     }
+    UnlinkAll(spent);
     return FileResult::Ok();
 }
 

@@ -109,9 +109,7 @@ int RunBookSelection(Prompts& prompts, Instance& instance, QPointer<QWidget>& ma
     TFrmSelectBook* selection = nullptr;
     SelectBookSetup setup;
     setup.folders = &folders;
-    setup.services = BookServices{&files, &prompts, &clock, &trash};
-    setup.services.cards = &TheCardRules();
-    setup.services.extensions = &extensions;
+    setup.services = ProgramBookServices(files, prompts, clock, &trash, extensions);
     setup.settings = &settings;
     setup.help = &help;
     setup.sampleArchive = [] { return resource::SampleBook(); };
@@ -236,6 +234,18 @@ int RunMode(StartMode mode, Instance& instance, Prompts& prompts)
 }
 
 } // namespace
+
+BookServices ProgramBookServices(FileOps& files, Prompts& prompts, const Clock& clock, Trash* trash,
+                                 const BookExtensions& extensions)
+{
+    BookServices services{&files, &prompts, &clock, trash};
+    services.cards = &TheCardRules();
+    services.extensions = &extensions;
+    // Opening a book on a late month reads every month before it: the files
+    // are read and parsed on worker threads while the months are built here.
+    services.parallelReads = true;
+    return services;
+}
 
 int RunStart(StartMode mode, Instance& instance, Prompts& prompts, const HelpHook& help)
 {

@@ -3,6 +3,7 @@
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/InstanceQt.h"
 #include "platform/qt/JapaneseLocale.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtPrompts.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     const orza::StartMode mode = orza::StartModeFromArgv(argc, argv);
     QApplication app(argc, argv);
     orza::UseJapaneseLocale(app);
+    QApplication::setWindowIcon(orza::ProgramIcon());
 
     orza::QtInstance instance;
     orza::QtPrompts prompts;

@@ -7,6 +7,7 @@
 #include "platform/FolderPaths.h"
 #include "platform/Instance.h"
 #include "platform/qt/InstanceQt.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtPrompts.h"
 #include "reminder/ui/LaunchDetached.h"
 #include "reminder/ui/TrayReminder.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("OrzaKakeiboReminder"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(orza::kReminderTip));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(orza::ProgramIcon());
 
     // One tray program per user.
     orza::QtInstance instance;

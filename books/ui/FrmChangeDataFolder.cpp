@@ -7,6 +7,7 @@
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ReadableColours.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,10 +67,13 @@ TfrmChangeDataFolder::TfrmChangeDataFolder(TORZA_Books& books, FileOps& files, P
     auto* intro = new QLabel(this);
     intro->setTextFormat(Qt::RichText);
     intro->setWordWrap(true);
-    intro->setText(QStringLiteral(
-        "家計簿データの保存場所、および自動バックアップファイルの保存場所を変更することが出来ます。<br>"
-        "<font color=\"#ff0000\">※ この操作はパソコンの初心者にはお勧めできません。<br>"
-        "※ 変更前には必ず家計簿のバックアップを行ってください。</font>"));
+    // The warning's red is made readable on the window, light or dark.
+    intro->setText(ReadableRichText(
+        QStringLiteral(
+            "家計簿データの保存場所、および自動バックアップファイルの保存場所を変更することが出来ます。<br>"
+            "<font color=\"#ff0000\">※ この操作はパソコンの初心者にはお勧めできません。<br>"
+            "※ 変更前には必ず家計簿のバックアップを行ってください。</font>"),
+        intro->palette().color(QPalette::Window)));
 
     auto* dataBox = new QGroupBox(QStringLiteral("家計簿データの保存場所"), this);
     auto* backupBox = new QGroupBox(QStringLiteral("自動バックアップファイルの保存場所"), this);

@@ -44,7 +44,9 @@ QString VersionText()
 // 0xBBGGRR colours of the blinking panel.
 QString PanelStyle(bool on)
 {
-    return on ? QStringLiteral("background: #ffbbbb;") : QStringLiteral("background: #8e8eff;");
+    // Both colours are light: the caption on them is black on any desktop.
+    return on ? QStringLiteral("background: #ffbbbb; color: #000000;")
+              : QStringLiteral("background: #8e8eff; color: #000000;");
 }
 
 } // namespace

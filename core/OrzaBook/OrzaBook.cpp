@@ -3,13 +3,21 @@
 #include "base/PasswordEncoding.h"
 #include "core/MonthReadAhead.h"
 #include "core/OrzaXml.h"
+#include "core/text/Sjis.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "platform/Prompts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -171,6 +179,14 @@ TORZA_Book::OpenResult TORZA_Book::Open()
         if (m_classifications.Count() == 0)
             m_classifications.LoadDefaults();
     } else {
+        // The character tables take some milliseconds to build on first
+        // use: they are built while the settings file is parsed.
+        std::future<void> tables;
+        try {
+            tables = std::async(std::launch::async, [] { FromSjis("\x82\xa0"); });
+        } catch (const std::system_error&) {
+            // no thread: they are built when first needed
+        }
         TXMLProject document(m_services.prompts);
         TXMLItem* settings = nullptr;
         // A file cut short, or a scrambled one read under the wrong password,
@@ -456,6 +472,75 @@ void TORZA_Book::RequestSave(TYearMonth ym)
 
 // ---- saving ----------------------------------------------------------------
 
+namespace {
+
+struct BuiltMonthFile {
+    FileResult result;
+    MonthFileAction action;
+};
+
+// Builds the files of the months, on helper threads as well when there are
+// enough of them (saving a whole book builds hundreds), and runs alongside
+// on this thread, before its share of the months, which must only read the
+// book too. Building only reads the book and the month, and each file has a
+// document of its own, so the bytes are the same on any thread; the results
+// keep the months' order. Nothing may change the book meanwhile: the caller
+// waits here.
+std::vector<BuiltMonthFile> BuildMonthFiles(const std::vector<TORZA_Month*>& months,
+                                            const EntryContext& context,
+                                            const std::function<void()>& alongside)
+{
+    std::vector<BuiltMonthFile> built(months.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex errorMutex;
+    std::exception_ptr error;
+    const auto work = [&] {
+        try {
+            for (std::size_t i = next++; i < months.size() && !stop; i = next++)
+                built[i].result = months[i]->BuildFile(context, built[i].action);
+        } catch (...) {
+            // Out of memory, most likely: handed to the caller below.
+            const std::lock_guard lock(errorMutex);
+            if (!error)
+                error = std::current_exception();
+            stop = true;
+        }
+    };
+
+    constexpr std::size_t kMonthsPerHelper = 8;
+    constexpr unsigned kMaxHelpers = 3;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helpers = std::min<std::size_t>(
+        {cores > 1 ? cores - 1 : 0, kMaxHelpers, months.size() / kMonthsPerHelper, std::getenv("ORZA_TMP_SERIAL") ? std::size_t{0} : std::size_t{99}});
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer helpers: this thread builds what is left
+        }
+    }
+    std::exception_ptr own;
+    try {
+        alongside();
+    } catch (...) {
+        own = std::current_exception();
+        stop = true;
+    }
+    if (!own)
+        work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (own)
+        std::rethrow_exception(own);
+    if (error)
+        std::rethrow_exception(error);
+    return built;
+}
+
+} // namespace
+
 int TORZA_Book::Save(bool ask)
 {
     if (!m_changed || m_readOnly)
@@ -497,29 +582,10 @@ bool TORZA_Book::SaveFiles()
             return fail("フォルダ「" + m_folder.string() + "」を作成できませんでした。", made);
     }
 
-    // Every file goes in one batch: the settings name cards and
-    // classifications that the months refer to, so the files are replaced
-    // all together or not at all. Settings first, so that a crash in the
-    // middle of the renames leaves new settings rather than new months.
-    std::vector<FileWrite> batch;
-    {
-        TXMLProject document(m_services.prompts);
-        BuildSettings(document);
-        batch.push_back(FileWrite::Replace(m_folder / kSettingsFileName, document.ToBytes()));
-    }
-    const bool saveShopList = m_shopListState != ListFileState::Unreadable;
-    if (saveShopList)
-        batch.push_back(FileWrite::Replace(m_folder / kShopListFileName, ShopListBytes(m_shopList)));
-    const bool saveDescriptions = m_descriptionListState != ListFileState::Unreadable;
-    if (saveDescriptions)
-        batch.push_back(FileWrite::Replace(m_folder / kDescriptionListFileName,
-                                           DescriptionListBytes(m_descriptionMap)));
-
-    std::vector<TORZA_Month*> saved;
-    // A month whose stored file could not be read is left out (its file must
-    // not be overwritten); everything else is still saved, so that one
-    // damaged file never keeps the rest of the user's work from the disk.
-    std::string skipped;
+    // Every month to write is loaded and brought up to date first; then
+    // all the files are built, the months' alongside the settings (see
+    // BuildMonthFiles).
+    std::vector<TORZA_Month*> toBuild;
     for (const auto& owned : m_months) {
         TORZA_Month* month = owned.get();
         if (!month->Modified() && !month->SaveRequested())
@@ -537,16 +603,43 @@ bool TORZA_Book::SaveFiles()
         // The stored closing balances must be current.
         if (month->BalancesStale())
             RecalcMonth({month->Year(), month->Month()});
-        MonthFileAction action;
-        if (FileResult built = month->BuildFile(*this, action); !built) {
+        toBuild.push_back(month);
+    }
+    // Every file goes in one batch: the settings name cards and
+    // classifications that the months refer to, so the files are replaced
+    // all together or not at all. Settings first, so that a crash in the
+    // middle of the renames leaves new settings rather than new months.
+    std::vector<FileWrite> batch;
+    const bool saveShopList = m_shopListState != ListFileState::Unreadable;
+    const bool saveDescriptions = m_descriptionListState != ListFileState::Unreadable;
+    std::vector<BuiltMonthFile> built = BuildMonthFiles(toBuild, *this, [&] {
+        TXMLProject document(m_services.prompts);
+        BuildSettings(document);
+        batch.push_back(FileWrite::Replace(m_folder / kSettingsFileName, document.ToBytes()));
+        if (saveShopList)
+            batch.push_back(FileWrite::Replace(m_folder / kShopListFileName, ShopListBytes(m_shopList)));
+        if (saveDescriptions)
+            batch.push_back(FileWrite::Replace(m_folder / kDescriptionListFileName,
+                                               DescriptionListBytes(m_descriptionMap)));
+    });
+
+    std::vector<TORZA_Month*> saved;
+    // A month whose stored file could not be read is left out (its file must
+    // not be overwritten); everything else is still saved, so that one
+    // damaged file never keeps the rest of the user's work from the disk.
+    std::string skipped;
+    for (std::size_t i = 0; i < toBuild.size(); ++i) {
+        TORZA_Month* month = toBuild[i];
+        BuiltMonthFile& file = built[i];
+        if (!file.result) {
             if (skipped.empty())
-                skipped = month->FileName() + "\r" + built.error;
+                skipped = month->FileName() + "\r" + file.result.error;
             continue;
         }
         const std::filesystem::path path = m_folder / month->FileName();
-        if (action.kind == MonthFileAction::Kind::Write)
-            batch.push_back(FileWrite::Replace(path, std::move(action.bytes)));
-        else if (action.kind == MonthFileAction::Kind::Remove)
+        if (file.action.kind == MonthFileAction::Kind::Write)
+            batch.push_back(FileWrite::Replace(path, std::move(file.action.bytes)));
+        else if (file.action.kind == MonthFileAction::Kind::Remove)
             batch.push_back(FileWrite::Remove(path));
         saved.push_back(month);
     }

@@ -12,6 +12,7 @@
 #include "credit/ui/AmountField.h"
 #include "platform/Help.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ReadableColours.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -287,8 +288,10 @@ void TFrmCreditMethod::FillGrid()
             auto* item = new QTableWidgetItem(cells[c]);
             const bool editable = c == ColPrincipal || c == ColFee || c == ColPayment;
             item->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::ItemIsEnabled);
-            if (c == ColPrincipal || c == ColFee)
+            if (c == ColPrincipal || c == ColFee) {
                 item->setBackground(QColor(0xff, 0xff, 0xe0));
+                item->setForeground(ReadableOn(QColor(0xff, 0xff, 0xe0)));
+            }
             if (c >= ColPrincipal)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_grid->setItem(i + 1, c, item);
@@ -354,7 +357,7 @@ void TFrmCreditMethod::Totals()
                 QFont bold = item->font();
                 bold.setBold(true);
                 item->setFont(bold);
-                item->setForeground(QColor(0, 0, 0xff));
+                item->setForeground(ReadableOn(m_grid->palette().color(QPalette::Base), QColor(0, 0, 0xff)));
             }
             m_grid->setItem(footer, c, item);
         }

@@ -2,6 +2,7 @@
 
 #include "credit/ui/AmountField.h"
 #include "platform/qt/DialogButtons.h"
+#include "platform/qt/WindowFit.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -95,6 +96,7 @@ TFrmRevoParam::TFrmRevoParam(QWidget* parent, const TORZA_RevoInfo& terms, const
     m_cmbDailyMonthly->addItems({QStringLiteral("日利方式（対象期間中の各日のリボ元金に日利を掛けて積算）"),
                                  QStringLiteral("月利方式（対象期間の最終リボ元金に月利を掛けて算出）")});
     m_cmbDailyMonthly->setCurrentIndex(m_terms.RvH == 0 ? 0 : 1);
+    KeepChoicesWhole(*m_cmbDailyMonthly);
     m_seYearlyRate = new QDoubleSpinBox(fees);
     m_seYearlyRate->setObjectName(QStringLiteral("seYearlyRate"));
     m_seYearlyRate->setRange(0, 100);

@@ -4,6 +4,8 @@
 #include "import/CardReader.h"
 #include "ledger/ui/FrmClassificationTree.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ReadableColours.h"
+#include "platform/qt/WindowFit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -214,15 +216,12 @@ void TfrmImport::FillGrid()
             if (column == ReviewColumn::Income || column == ReviewColumn::Expense
                 || column == ReviewColumn::Balance)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (column == ReviewColumn::Income)
-                item->setForeground(Qt::blue);
-            if (column == ReviewColumn::Expense)
-                item->setForeground(Qt::red);
             m_grid->setItem(r, c, item);
         }
     }
     m_filling = false;
     RefreshAll();
+    GrowColumnsToContents(*m_grid);
 }
 
 void TfrmImport::RefreshRow(int recordIndex)
@@ -240,7 +239,13 @@ void TfrmImport::RefreshRow(int recordIndex)
         const auto column = static_cast<ReviewColumn>(c);
         item->setText(column == ReviewColumn::Number ? QString::number(recordIndex + 1)
                                                      : Q(ReviewCellText(m_book, record, column, options)));
-        item->setBackground(Colour(ReviewCellColour(record, column)));
+        const QColor background = Colour(ReviewCellColour(record, column));
+        const QColor text = column == ReviewColumn::Income ? QColor(Qt::blue)
+            : column == ReviewColumn::Expense              ? QColor(Qt::red)
+                                                           : QColor();
+        // The review colours are light on any desktop; the texts are fixed with them.
+        item->setBackground(background);
+        item->setForeground(ReadableOn(background, text));
         if (column == ReviewColumn::Date)
             item->setCheckState(record.item->ImportNew() ? Qt::Checked : Qt::Unchecked);
     }

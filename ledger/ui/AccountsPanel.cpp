@@ -8,6 +8,8 @@
 #include "platform/Help.h"
 #include "platform/qt/GridCopy.h"
 #include "platform/qt/HtmlGrid.h"
+#include "platform/qt/ReadableColours.h"
+#include "platform/qt/WindowFit.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -90,9 +92,7 @@ AccountsPanel::AccountsPanel(QWidget* parent) : QWidget(parent), m_source(std::m
     m_caption->setObjectName(QStringLiteral("lblBalanceCaption"));
     m_caption->setTextFormat(Qt::RichText);
     m_caption->setAutoFillBackground(true);
-    QPalette captionPalette = m_caption->palette();
-    captionPalette.setColor(QPalette::Window, QColor(0x33, 0x55, 0x99));
-    m_caption->setPalette(captionPalette);
+    SetFixedColours(*m_caption, QColor(0x33, 0x55, 0x99), Qt::white);
     balanceLayout->addWidget(m_caption);
 
     auto* strip = new QWidget(balances);
@@ -248,6 +248,8 @@ void AccountsPanel::RefreshBalances()
     m_currency->setText(currency ? Q(currency->Code()) : QString());
     const int selected = SelectedAccount();
     m_grid->SetCurrentCell(selected >= 0 ? selected : std::max(row, 0), std::max(m_grid->CurrentColumn(), 1));
+    // A long name or a large balance widens its column rather than show cut.
+    GrowColumnsToContents(*m_grid);
 }
 
 void AccountsPanel::SelectAccount(int position)

@@ -3,8 +3,10 @@
 #include "core/OrzaBook/OrzaBook.h"
 #include "ledger/BalloonHints.h"
 #include "platform/Help.h"
+#include "platform/qt/ReadableColours.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -60,10 +62,9 @@ TFrmBalloon::TFrmBalloon(TORZA_Book& book, QWidget* owner, std::string id, Help*
     // The balloon never takes the keyboard: its links are for the mouse.
     m_panel->setFocusPolicy(Qt::NoFocus);
     m_panel->setAutoFillBackground(true);
-    QPalette palette = m_panel->palette();
-    palette.setColor(QPalette::Window, PanelColor());
-    palette.setColor(QPalette::WindowText, Qt::black);
-    m_panel->setPalette(palette);
+    // The balloon is yellow on any desktop: its text and links are fixed
+    // with it, never the palette's (light on a dark desktop).
+    SetFixedColours(*m_panel, PanelColor(), Qt::black);
     m_panel->setMouseTracking(true);
     m_panel->installEventFilter(this);
     connect(m_panel, &QLabel::linkActivated, this, &TFrmBalloon::OnPanelLink);
@@ -75,7 +76,7 @@ TFrmBalloon::TFrmBalloon(TORZA_Book& book, QWidget* owner, std::string id, Help*
     m_closeLink->setOpenExternalLinks(false);
     m_closeLink->setFocusPolicy(Qt::NoFocus);
     m_closeLink->setAutoFillBackground(true);
-    m_closeLink->setPalette(palette);
+    m_closeLink->setPalette(m_panel->palette());
     connect(m_closeLink, &QLabel::linkActivated, this, [this] { close(); });
 
     auto* top = new QHBoxLayout;
@@ -184,13 +185,29 @@ QPainterPath TFrmBalloon::Outline() const
 void TFrmBalloon::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Clicks beside the outline go to what lies below.
-    setMask(QRegion(Outline().toFillPolygon().toPolygon()));
+    // Clicks beside the outline go to what lies below. The mask is the
+    // outline drawn with its pen, so it keeps the tip of the tail and the
+    // edge pixels that rounding the outline to whole pixels would lose.
+    QBitmap shape(size());
+    shape.fill(Qt::color0);
+    QPainter painter(&shape);
+    painter.setPen(QPen(Qt::color1, 1.0));
+    painter.setBrush(Qt::color1);
+    painter.drawPath(Outline());
+    painter.end();
+    setMask(shape);
 }
 
 void TFrmBalloon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // Every pixel the mask lets through is painted opaque before the smooth
+    // outline goes on top. The window has an alpha channel for desktops that
+    // blend it, but without a compositing manager (plain X servers, Xvfb)
+    // the alpha is dropped and a transparent or half-transparent pixel shows
+    // its premultiplied colour: black corners and a dark fringe.
+    for (const QRect& part : mask())
+        painter.fillRect(part, PanelColor());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.0));
     painter.setBrush(PanelColor());

@@ -6,6 +6,7 @@
 #include "ledger/ui/FrmEditCategory.h"
 #include "platform/Help.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ReadableColours.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,9 +53,11 @@ QToolButton* ToolButton(QToolBar* bar, const char* name, const char* text, const
     return button;
 }
 
-QPixmap ColourSample(const TORZA_Classification* node, QSize size)
+// Drawn in the label's own pixels at the screen's pixel density.
+QPixmap ColourSample(const TORZA_Classification* node, QSize size, qreal density)
 {
-    QPixmap pixmap(size);
+    QPixmap pixmap(size * density);
+    pixmap.setDevicePixelRatio(density);
     pixmap.fill(Qt::white);
     QPainter painter(&pixmap);
     const QRect box(0, 0, size.width() - 1, size.height() - 1);
@@ -316,7 +319,8 @@ void ClassificationPage::ShowSelection()
              m_rename, m_settingsGroup, m_categoryGroup, m_up, m_down, m_createBefore,
              m_createAfter, m_createSub, m_delete})
         widget->setEnabled(has);
-    m_colourSample->setPixmap(ColourSample(node, m_colourSample->size()));
+    m_colourSample->setPixmap(
+        ColourSample(node, m_colourSample->size(), m_colourSample->devicePixelRatioF()));
     if (!node) {
         m_selectedName->setText(QStringLiteral("＜未選択＞"));
         const QSignalBlocker blocker(m_keywords);
@@ -352,7 +356,9 @@ void ClassificationPage::ShowKeywordHint(bool hint)
 {
     m_keywordHint = hint;
     QPalette palette = m_keywords->palette();
-    palette.setColor(QPalette::Text, hint ? QColor(0, 128, 0) : QApplication::palette().color(QPalette::Text));
+    palette.setColor(QPalette::Text,
+        hint ? ReadableOn(palette.color(QPalette::Base), QColor(0, 128, 0))
+             : QApplication::palette().color(QPalette::Text));
     m_keywords->setPalette(palette);
     if (hint)
         m_keywords->setPlainText(QString::fromUtf8(kKeywordHint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

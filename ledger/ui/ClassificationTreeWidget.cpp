@@ -3,6 +3,7 @@
 #include "core/OrzaClassification.h"
 
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,9 +19,12 @@ namespace {
 constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kSwatch = 16;
 
-QPixmap Swatch(const TORZA_Classification& classification, bool selected)
+// The swatch in device pixels for a screen scaled by scale, drawn in the
+// swatch's own 16 × 16.
+QPixmap Swatch(const TORZA_Classification& classification, bool selected, qreal scale)
 {
-    QPixmap pixmap(kSwatch, kSwatch);
+    QPixmap pixmap(QSize(kSwatch, kSwatch) * scale);
+    pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::white);
     QPainter painter(&pixmap);
     const int image = classification.StateImage();
@@ -58,9 +62,16 @@ int BgrOfColour(const QColor& colour)
 
 QIcon ClassificationIcon(const TORZA_Classification& classification)
 {
+    // One picture per pixel density: the icon hands the view the one that
+    // matches its screen instead of blowing up the smallest.
+    std::set<qreal> scales{1.0, 2.0};
+    if (qGuiApp)
+        scales.insert(qGuiApp->devicePixelRatio());
     QIcon icon;
-    icon.addPixmap(Swatch(classification, false), QIcon::Normal);
-    icon.addPixmap(Swatch(classification, true), QIcon::Selected);
+    for (const qreal scale : scales) {
+        icon.addPixmap(Swatch(classification, false, scale), QIcon::Normal);
+        icon.addPixmap(Swatch(classification, true, scale), QIcon::Selected);
+    }
     return icon;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Help.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ReadableColours.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -84,9 +85,8 @@ TfrmCalc::TfrmCalc(QWidget* parent, Prompts* prompts, Help* help)
     QFont bold = m_display->font();
     bold.setBold(true);
     m_display->setFont(bold);
-    QPalette navy = m_display->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    m_display->setPalette(navy);
+    // Navy on a light window, a lighter blue on a dark one.
+    SetTextColour(*m_display, QColor(0, 0, 128));
     auto* panelLayout = new QHBoxLayout(m_panel);
     panelLayout->setContentsMargins(4, 2, 4, 2);
     panelLayout->addWidget(m_memoryMark);

@@ -4,6 +4,7 @@
 #include "ledger/CalendarDays.h"
 #include "ledger/ui/DayCountDate.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ReadableColours.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,6 +14,8 @@
 #include <QTextCharFormat>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orza {
 
@@ -34,6 +37,13 @@ void SetLabelFont(QLabel* label, int size, bool bold)
     font.setPointSize(size);
     font.setBold(bold);
     label->setFont(font);
+}
+
+// The date panel keeps the design's height unless its labels' font is
+// taller (the Japanese fonts of most desktops are).
+void SetPanelHeight(QWidget& panel, const QLabel& label, int design)
+{
+    panel.setFixedHeight(std::max(design, label.fontMetrics().height()));
 }
 
 } // namespace
@@ -61,23 +71,35 @@ void BookCalendar::SetShowRokuyo(bool show)
         view->viewport()->update();
 }
 
-void BookCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const
+QColor BookCalendar::DayBackground(QDate date) const
 {
-    painter->save();
-    const bool selected = date == selectedDate();
-    const bool shownMonth = date.month() == monthShown();
-    painter->fillRect(rect, selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base));
+    return date == selectedDate() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base);
+}
+
+QColor BookCalendar::DayText(QDate date) const
+{
+    if (date == selectedDate())
+        return palette().color(QPalette::HighlightedText);
     QColor colour = palette().color(QPalette::Text);
     if (m_book) {
         const int bgr = CalendarDayColour(*m_book, DayCountOfDate(date));
+        // The book's colours were chosen for a white page.
         if (bgr >= 0)
-            colour = ColourOf(bgr);
+            colour = ReadableOn(DayBackground(date), ColourOf(bgr));
     }
-    if (!shownMonth)
-        colour.setAlpha(110);
-    if (selected)
-        colour = palette().color(QPalette::HighlightedText);
-    painter->setPen(colour);
+    if (date.month() != monthShown()) {
+        // Days of the months around are faint, but stay readable.
+        const QColor faint(colour.red(), colour.green(), colour.blue(), 110);
+        colour = ReadableOn(DayBackground(date), faint);
+    }
+    return colour;
+}
+
+void BookCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const
+{
+    painter->save();
+    painter->fillRect(rect, DayBackground(date));
+    painter->setPen(DayText(date));
     QRect numberRect = rect;
     std::string rokuyo;
     if (m_rokuyo && m_book)
@@ -125,7 +147,7 @@ TfrmCalendar::TfrmCalendar(TORZA_Book& book, Prompts* prompts, QWidget* parent)
     }
     panelLayout->addWidget(m_dateLabel);
     panelLayout->addWidget(m_statusLabel, 1);
-    panel->setFixedHeight(17);
+    SetPanelHeight(*panel, *m_dateLabel, 17);
     layout->addWidget(panel);
     m_stayOnTop = new QCheckBox(Q(kCalendarStayOnTop), this);
     m_stayOnTop->setObjectName(QStringLiteral("cbStayOnTop"));
@@ -191,7 +213,7 @@ void TfrmCalendar::ToggleSize()
     for (QLabel* label : {m_dateLabel, m_statusLabel})
         SetLabelFont(label, m_large ? 15 : 10, m_large);
     if (QWidget* panel = m_dateLabel->parentWidget())
-        panel->setFixedHeight(m_large ? 22 : 17);
+        SetPanelHeight(*panel, *m_dateLabel, m_large ? 22 : 17);
     QFont font = m_calendar->font();
     font.setPointSize(m_large ? 11 : 9);
     m_calendar->setFont(font);

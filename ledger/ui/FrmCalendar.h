@@ -27,6 +27,10 @@ public:
     void SetBook(const TORZA_Book* book) { m_book = book; update(); }
     void SetShowRokuyo(bool show);
     bool ShowRokuyo() const { return m_rokuyo; }
+    // The colours a day is painted in: the palette's base (or highlight when
+    // chosen) and the book's colour of the day made readable on it.
+    QColor DayBackground(QDate date) const;
+    QColor DayText(QDate date) const;
 
 protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;

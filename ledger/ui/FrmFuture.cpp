@@ -8,6 +8,8 @@
 #include "platform/Prompts.h"
 #include "platform/qt/GridCopy.h"
 #include "platform/qt/QtClipboard.h"
+#include "platform/qt/ReadableColours.h"
+#include "platform/qt/WindowFit.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -163,12 +166,13 @@ TfrmFuture::TfrmFuture(TORZA_Book& book, TORZA_Item* payment, Prompts* prompts, 
             CommitAmount(item->row(), item->column(), item->text());
     });
 
+    bool designSize = false;
     if (!RestoreWindowSize(book, *this, "future")) {
         const TORZA_BookOptions& options = book.Options();
         if (options.FrmFutureWidth > 0)
             setGeometry(options.FrmFutureLeft, options.FrmFutureTop, options.FrmFutureWidth, options.FrmFutureHeight);
         else
-            resize(760, 460);
+            designSize = true;
     }
     connect(this, &QDialog::finished, this, [this] {
         StoreWindowSize(m_book, *this, "future");
@@ -179,7 +183,19 @@ TfrmFuture::TfrmFuture(TORZA_Book& book, TORZA_Item* payment, Prompts* prompts, 
         options.FrmFutureWidth = bounds.width();
         options.FrmFutureHeight = bounds.height();
     });
+    KeepValueWhole(*m_horizon);
     Rebuild();
+    if (designSize) {
+        // The design's size for the font, wider when the rows need it: the
+        // description column takes what the others leave.
+        int columns = 0;
+        for (int c = 0; c < kFutureColumns; ++c)
+            columns += c == 2 ? ColumnContentWidth(*m_grid, c) : m_grid->columnWidth(c);
+        const QMargins margins = layout->contentsMargins();
+        const int around = margins.left() + margins.right() + 2 * m_grid->frameWidth() +
+                           m_grid->verticalScrollBar()->sizeHint().width();
+        resize(std::max(ScaledToFont(760, font()), columns + around), ScaledToFont(460, font()));
+    }
 }
 
 void TfrmFuture::Rebuild()
@@ -196,29 +212,33 @@ void TfrmFuture::Fill()
     m_grid->setRowCount(static_cast<int>(m_list.rows.size()));
     for (std::size_t r = 0; r < m_list.rows.size(); ++r) {
         const FutureRow& row = m_list.rows[r];
-        const QColor background = RowColour(row);
         for (int c = 0; c < kFutureColumns; ++c) {
             auto* item = new QTableWidgetItem(Q(row.cells[static_cast<std::size_t>(c)]));
-            item->setBackground(background);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                            (!m_payment && CanEditFutureAmount(row, c) ? Qt::ItemIsEditable : Qt::NoItemFlags));
+            QColor background = RowColour(row);
+            QColor text;
             if (c == 3 || c == 4) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                item->setForeground(c == 3 ? QColor(Qt::blue) : QColor(Qt::red));
+                text = c == 3 ? QColor(Qt::blue) : QColor(Qt::red);
             }
             if (row.kind == FutureRowKind::Total)
-                item->setForeground(QColor(0x00, 0x80, 0x00));
+                text = QColor(0x00, 0x80, 0x00);
             else if (row.receiptMember && c != 3 && c != 4)
-                item->setForeground(QColor(Qt::gray));
+                text = QColor(Qt::gray);
             if (c == 0 && row.postponed) {
-                item->setForeground(QColor(Qt::red));
-                item->setBackground(QColor(0xFF, 0xD0, 0xD0));
+                text = QColor(Qt::red);
+                background = QColor(0xFF, 0xD0, 0xD0);
             }
+            // The rows stay light on a dark desktop too; their texts are fixed with them.
+            item->setBackground(background);
+            item->setForeground(ReadableOn(background, text));
             m_grid->setItem(static_cast<int>(r), c, item);
         }
     }
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentCell(std::clamp(current, 0, m_grid->rowCount() - 1), 0);
+    GrowColumnsToContents(*m_grid);
     m_filling = false;
     UpdateCommands();
 }

@@ -498,7 +498,11 @@ void TfrmOption::DrawPreview()
         box = QSize(std::max(1, panel.width()), std::max(1, static_cast<int>(panel.width() / ratio)));
     m_previewBox->setGeometry((panel.width() - box.width()) / 2, (panel.height() - box.height()) / 2,
                               box.width(), box.height());
-    QImage image(box, QImage::Format_RGB32);
+    // Drawn at the screen's pixel density, so the lines stay sharp on a
+    // scaled screen; the drawing itself is in the box's own pixels.
+    const qreal density = m_previewBox->devicePixelRatioF();
+    QImage image(box * density, QImage::Format_RGB32);
+    image.setDevicePixelRatio(density);
     image.fill(Qt::white);
     if (m_previewDraw) {
         QPainter painter(&image);

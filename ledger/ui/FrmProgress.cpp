@@ -47,11 +47,17 @@ void TfrmProgress::SetCount(int count)
 void TfrmProgress::ShowFraction(double fraction)
 {
     const double percent = fraction * 100;
-    m_bar->setValue(std::clamp(static_cast<int>(std::lround(percent)), 0, 100));
-    m_status->setText(QString::asprintf("%.0f%%", percent) +
-                      QStringLiteral("完了。少々おまちください。"));
-    m_bar->repaint();
-    m_status->repaint();
+    const int value = std::clamp(static_cast<int>(std::lround(percent)), 0, 100);
+    const QString status =
+        QString::asprintf("%.0f%%", percent) + QStringLiteral("完了。少々おまちください。");
+    // Most steps of a long book move less than a percent: painting at once
+    // is only worth it when something shown changed.
+    if (value != m_bar->value() || status != m_status->text()) {
+        m_bar->setValue(value);
+        m_status->setText(status);
+        m_bar->repaint();
+        m_status->repaint();
+    }
     QApplication::processEvents();
 }
 

@@ -143,44 +143,63 @@ Qt::InputMethodHints LedgerInputHints(int column, Qt::InputMethodHints current)
     return current;
 }
 
+namespace {
+
+// A row or column of pixels, one logical pixel wide: filled rather than
+// stroked, so that a scaled screen gets the whole device pixels under it
+// (a thin stroke at scale 2 covers half of them and leaves a seam). A dotted
+// line has one pixel in three, as the pen's dots.
+void FillLine(QPainter& painter, const QRect& line, const QColor& colour, bool dotted)
+{
+    if (!dotted) {
+        painter.fillRect(line, colour);
+        return;
+    }
+    const bool across = line.height() == 1;
+    for (int at = 0; at < (across ? line.width() : line.height()); at += 3)
+        painter.fillRect(
+            across ? QRect(line.left() + at, line.top(), 1, 1) : QRect(line.left(), line.top() + at, 1, 1),
+            colour);
+}
+
+} // namespace
+
 void PaintLedgerDrawOps(QPainter& painter, const QRect& cell, const std::vector<LedgerDrawOp>& ops,
                         const QColor& gridLine)
 {
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
     for (const LedgerDrawOp& op : ops) {
         if (op.kind == LedgerDrawOp::Kind::Focus)
             continue;
         const QColor colour = op.colour == kLedgerLineColour ? gridLine : ColourOfBgr(op.colour);
-        QPen pen(colour);
-        pen.setWidth(0);
-        pen.setStyle(op.kind == LedgerDrawOp::Kind::DottedLine ? Qt::DotLine : Qt::SolidLine);
-        painter.setPen(pen);
+        const bool dotted = op.kind == LedgerDrawOp::Kind::DottedLine;
         if (op.kind == LedgerDrawOp::Kind::Frame) {
             for (int ring = 0; ring < std::max(op.width, 1); ++ring) {
                 const int d = op.inset + ring;
                 const QRect r = cell.adjusted(d, d, -d, -d);
-                if (r.width() > 1 && r.height() > 1)
-                    painter.drawRect(r.adjusted(0, 0, -1, -1));
+                if (r.width() <= 1 || r.height() <= 1)
+                    continue;
+                FillLine(painter, QRect(r.left(), r.top(), r.width(), 1), colour, false);
+                FillLine(painter, QRect(r.left(), r.bottom(), r.width(), 1), colour, false);
+                FillLine(painter, QRect(r.left(), r.top(), 1, r.height()), colour, false);
+                FillLine(painter, QRect(r.right(), r.top(), 1, r.height()), colour, false);
             }
             continue;
         }
         switch (op.edge) {
         case LedgerEdge::Top:
-            painter.drawLine(cell.left(), cell.top() + op.inset, cell.right(), cell.top() + op.inset);
+            FillLine(painter, QRect(cell.left(), cell.top() + op.inset, cell.width(), 1), colour, dotted);
             break;
         case LedgerEdge::Bottom:
-            painter.drawLine(cell.left(), cell.bottom() - op.inset, cell.right(), cell.bottom() - op.inset);
+            FillLine(painter, QRect(cell.left(), cell.bottom() - op.inset, cell.width(), 1), colour, dotted);
             break;
         case LedgerEdge::Left:
-            painter.drawLine(cell.left() + op.inset, cell.top(), cell.left() + op.inset, cell.bottom());
+            FillLine(painter, QRect(cell.left() + op.inset, cell.top(), 1, cell.height()), colour, dotted);
             break;
         case LedgerEdge::Right:
-            painter.drawLine(cell.right() - op.inset, cell.top(), cell.right() - op.inset, cell.bottom());
+            FillLine(painter, QRect(cell.right() - op.inset, cell.top(), 1, cell.height()), colour, dotted);
             break;
         }
     }
-    painter.restore();
 }
 
 // ---- the view -----------------------------------------------------------------------
@@ -307,7 +326,10 @@ void LedgerGridView::MeasureContent()
     const QFont plain = m_grid->font();
     // The delegate's padding of 2 on each side and the grid line.
     constexpr int kCellMargins = 2 * 2 + 1;
-    static constexpr int kFitted[] = {kColShop, kColIncome, kColExpense, kColAccount, kColBalance};
+    // Every column but the description, which the user widens for long
+    // texts, shows its cells whole.
+    static constexpr int kFitted[] = {kColDate,           kColShop,    kColIncome, kColExpense,
+                                      kColClassification, kColAccount, kColBalance};
     HtmlTextCache& cache = m_grid->TextCache();
     for (int row = 0; row < m_source.RowCount(); ++row) {
         for (int column : kFitted) {

@@ -5,6 +5,7 @@
 #include "ledger/ui/DayCountDate.h"
 #include "platform/MiniHtml.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ReadableColours.h"
 
 #include <QCalendarWidget>
 #include <QFileInfo>
@@ -41,6 +42,25 @@ QColor ColourOf(int bgr)
 }
 
 const QColor kHighlight(0xff, 0xff, 0x44);
+const QColor kTotalBackground(0xEE, 0xEE, 0xEE);
+
+// A summary cell's colours: the day's colour on the date, a grey total row,
+// the cursor's day on yellow; the text reads on whichever lies behind it.
+void ColourSummaryCell(
+    QTableWidgetItem& item, const SummaryRow& row, int column, bool highlighted, const QColor& base)
+{
+    const QColor own = column == 0 && row.dateColour >= 0 ? ColourOf(row.dateColour) : QColor();
+    QColor background;
+    if (highlighted && column == 0)
+        background = kHighlight;
+    else if (row.total)
+        background = kTotalBackground;
+    item.setBackground(background.isValid() ? QBrush(background) : QBrush());
+    if (background.isValid())
+        item.setForeground(ReadableOn(background, own));
+    else
+        item.setForeground(own.isValid() ? QBrush(ReadableOn(base, own)) : QBrush());
+}
 
 } // namespace
 
@@ -151,8 +171,7 @@ void LedgerSurroundings::FillSummary()
             auto* item = new QTableWidgetItem(Q(MiniHtmlPlainText(html)));
             if (c == 1 || c == 2)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c == 0 && row.dateColour >= 0)
-                item->setForeground(ColourOf(row.dateColour));
+            ColourSummaryCell(*item, row, c, false, summary->palette().color(QPalette::Base));
             if (IsSummaryMemoColumn(c)) {
                 // Each mark's text is its hint.
                 QStringList hints;
@@ -163,8 +182,6 @@ void LedgerSurroundings::FillSummary()
                 if (!hints.isEmpty())
                     item->setToolTip(hints.join(u'\n'));
             }
-            if (row.total)
-                item->setBackground(QColor(0xEE, 0xEE, 0xEE));
             summary->setItem(static_cast<int>(r), c, item);
         }
     }
@@ -181,12 +198,14 @@ void LedgerSurroundings::Highlight(double date)
     QTableWidget* summary = m_widgets.summary;
     if (!summary)
         return;
+    const QColor base = summary->palette().color(QPalette::Base);
     const int previous = SummaryRowOfDate(m_table, m_highlighted);
     if (previous >= 0 && summary->item(previous, 0))
-        summary->item(previous, 0)->setBackground(QBrush());
+        ColourSummaryCell(
+            *summary->item(previous, 0), m_table.rows[static_cast<std::size_t>(previous)], 0, false, base);
     const int row = SummaryRowOfDate(m_table, date);
     if (row >= 0 && summary->item(row, 0)) {
-        summary->item(row, 0)->setBackground(kHighlight);
+        ColourSummaryCell(*summary->item(row, 0), m_table.rows[static_cast<std::size_t>(row)], 0, true, base);
         m_highlighted = date;
     }
 }
@@ -212,9 +231,12 @@ void LedgerSurroundings::CellSelected(const LedgerRows& rows, int row, int colum
         return;
     if (QLabel* panel = m_widgets.infoPanel) {
         const std::string text = InfoPanelText(*m_book, rows, row, column);
-        panel->setText(Q(text));
+        // The panel lies on the skin, which may be light or dark.
+        const QColor behind = panel->palette().color(QPalette::Window);
+        panel->setText(ReadableRichText(Q(text), behind));
         QPalette palette = panel->palette();
-        palette.setColor(QPalette::WindowText, column == 5 ? QColor(0x00, 0x00, 0x80) : QColor(0x00, 0x80, 0x00));
+        palette.setColor(QPalette::WindowText,
+            ReadableOn(behind, column == 5 ? QColor(0x00, 0x00, 0x80) : QColor(0x00, 0x80, 0x00)));
         panel->setPalette(palette);
     }
     QStatusBar* status = m_widgets.statusBar;
@@ -273,16 +295,22 @@ void LedgerSurroundings::ApplySkin()
     if (m_skin.isNull())
         return;
     const QBrush brush{QPixmap::fromImage(m_skin)};
+    // The captions on the skin are black or white, whichever reads on it.
+    const QColor onSkin = ReadableOn(AverageColour(brush));
     if (QToolBar* toolbar = m_widgets.toolbar) {
         QPalette palette = toolbar->palette();
         palette.setBrush(QPalette::Window, brush);
         palette.setBrush(QPalette::Button, brush);
+        SetTextRole(palette, QPalette::WindowText, onSkin, AverageColour(brush));
+        SetTextRole(palette, QPalette::ButtonText, onSkin, AverageColour(brush));
         toolbar->setPalette(palette);
         toolbar->setAutoFillBackground(true);
     }
     if (QLabel* panel = m_widgets.infoPanel) {
         QPalette palette = panel->palette();
         palette.setColor(QPalette::Window, m_skin.pixelColor(0, 0));
+        palette.setColor(
+            QPalette::WindowText, ReadableOn(m_skin.pixelColor(0, 0), palette.color(QPalette::WindowText)));
         panel->setPalette(palette);
     }
     if (QLabel* panel = m_widgets.datePanel) {
@@ -292,6 +320,8 @@ void LedgerSurroundings::ApplySkin()
         tiled.setTransform(QTransform::fromTranslate(-panel->x(), 0));
         palette.setBrush(QPalette::Window, tiled);
         palette.setColor(QPalette::Base, m_skin.pixelColor(0, std::min(3, m_skin.height() - 1)));
+        palette.setColor(
+            QPalette::WindowText, ReadableOn(AverageColour(brush), palette.color(QPalette::WindowText)));
         panel->setPalette(palette);
         panel->setAutoFillBackground(true);
     }

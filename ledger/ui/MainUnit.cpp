@@ -39,6 +39,7 @@
 #include "platform/qt/HtmlGrid.h"
 #include "platform/qt/QtHttp.h"
 #include "platform/qt/QtProcessRunner.h"
+#include "platform/qt/ReadableColours.h"
 #include "platform/qt/WindowFit.h"
 
 #include <QAction>
@@ -243,9 +244,7 @@ void TfrmMain::BuildLayout()
     m_balanceCaption->setObjectName(QStringLiteral("lblBalanceCaption"));
     m_balanceCaption->setTextFormat(Qt::RichText);
     m_balanceCaption->setAutoFillBackground(true);
-    QPalette captionPalette = m_balanceCaption->palette();
-    captionPalette.setColor(QPalette::Window, QColor(0x33, 0x55, 0x99));
-    m_balanceCaption->setPalette(captionPalette);
+    SetFixedColours(*m_balanceCaption, QColor(0x33, 0x55, 0x99), Qt::white);
     static_cast<QVBoxLayout*>(bank->layout())->insertWidget(0, m_balanceCaption);
     m_pages->addTab(bank, QStringLiteral("口座設定"));
 
@@ -347,6 +346,7 @@ QWidget* TfrmMain::BuildLedgerPage()
     m_memoPanel->setObjectName(QStringLiteral("pnlRightBottomPane"));
     // Unticking the box folds the panel away.
     m_memoPanel->setCheckable(true);
+    KeepTitleWhole(*m_memoPanel);
     auto* memoLayout = new QVBoxLayout(m_memoPanel);
     m_memo = new QPlainTextEdit(m_memoPanel);
     m_memo->setObjectName(QStringLiteral("memoMain"));
@@ -633,9 +633,14 @@ void TfrmMain::SetCommandEnabled(std::string_view id, bool enabled)
 
 std::vector<int> TfrmMain::DefaultLedgerWidths() const
 {
-    // Columns too narrow for the font grow to their content when a month
-    // shows (LedgerGridView::FitColumnsToContent).
-    return {kDefaultLedgerWidths.begin(), kDefaultLedgerWidths.end()};
+    // The design's widths, grown with a wider font: the font the ledger
+    // shows the book in, which a book being set gets only later. Columns
+    // still too narrow grow to their content when a month shows
+    // (LedgerGridView::FitColumnsToContent).
+    QFont font = m_grid->font();
+    if (m_book && m_book->Options().FontSize > 0)
+        font.setPointSize(m_book->Options().FontSize);
+    return ScaledSizes({kDefaultLedgerWidths.begin(), kDefaultLedgerWidths.end()}, FontScaleOf(font));
 }
 
 std::vector<int> TfrmMain::StoredLedgerWidths() const
@@ -1235,7 +1240,9 @@ void TfrmMain::UpdateTitle()
         return;
     m_datePanel->setText(Q(MonthPanelText(m_book->CurrentMonth())));
     QPalette palette = m_datePanel->palette();
-    palette.setColor(QPalette::WindowText, ColourOf(DatePanelColour(*m_book)));
+    // The panel lies on the skin.
+    palette.setColor(QPalette::WindowText, ReadableOn(AverageColour(palette.brush(QPalette::Window)),
+                                                      ColourOf(DatePanelColour(*m_book))));
     m_datePanel->setPalette(palette);
     m_balanceCaption->setText(Q(BalanceCaption(*m_book)));
 }

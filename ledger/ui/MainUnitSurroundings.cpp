@@ -20,6 +20,7 @@
 #include "platform/FixedFolders.h"
 #include "platform/Prompts.h"
 #include "platform/qt/HtmlGrid.h"
+#include "platform/qt/ReadableColours.h"
 
 #include <QAction>
 #include <QEvent>
@@ -79,9 +80,13 @@ void TfrmMain::BuildSurroundings()
     m_surroundings->OnOpenMemo = [this](double day) { OpenDayMemoAt(day); };
     m_surroundings->OnSkinApplied = [this](const QImage& skin) {
         const QBrush brush{QPixmap::fromImage(skin)};
+        const QColor behind = AverageColour(brush);
         for (QToolBar* bar : m_classificationPage->findChildren<QToolBar*>()) {
             QPalette palette = bar->palette();
             palette.setBrush(QPalette::Window, brush);
+            // Texts on the bar itself read on the skin; its buttons keep
+            // the palette's button colours.
+            SetTextRole(palette, QPalette::WindowText, ReadableOn(behind), behind);
             bar->setPalette(palette);
             bar->setAutoFillBackground(true);
         }

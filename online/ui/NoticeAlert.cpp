@@ -1,5 +1,7 @@
 #include "online/ui/NoticeAlert.h"
 
+#include "platform/qt/ReadableColours.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -20,6 +22,8 @@ NoticeAlert::NoticeAlert(QWidget* parent)
     m_text->setObjectName(QStringLiteral("lblAlert"));
     m_text->setTextFormat(Qt::RichText);
     m_text->setWordWrap(true);
+    // The window is light on any desktop: its text and links are fixed with it.
+    SetFixedColours(*m_text, QColor(0xff, 0xfb, 0xe6));
     m_text->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_text, &QLabel::linkActivated, this, [this](const QString& link) {
         hide();

@@ -5,6 +5,8 @@
 #include "platform/qt/HtmlGridHeader.h"
 #include "platform/qt/HtmlGridModel.h"
 #include "platform/qt/HtmlGridText.h"
+#include "platform/qt/ReadableColours.h"
+#include "platform/qt/WindowFit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -198,6 +200,28 @@ QColor HtmlGrid::SelectionText() const
     return m_selectionText.isValid() ? m_selectionText : palette().color(QPalette::HighlightedText);
 }
 
+GridTextColours HtmlGrid::CellColours(const GridCell& cell, bool selected) const
+{
+    if (selected)
+        return {SelectionBackground(), SelectionText()};
+    const bool ownBackground = cell.background != kGridNoColour;
+    const QColor background =
+        ownBackground ? QColor::fromRgb(cell.background) : palette().color(QPalette::Base);
+    if (cell.fontColour != kGridNoColour)
+        return {background, ReadableOn(background, QColor::fromRgb(cell.fontColour))};
+    // The palette's text was chosen for the palette's base, not for a
+    // background of the cell's own (light text on a light cell on a dark
+    // desktop).
+    return {background, ownBackground ? ReadableOn(background) : palette().color(QPalette::Text)};
+}
+
+GridTextColours HtmlGrid::HeaderColours() const
+{
+    if (m_headerColour.isValid())
+        return {m_headerColour, ReadableOn(m_headerColour)};
+    return {palette().color(QPalette::Button), palette().color(QPalette::ButtonText)};
+}
+
 void HtmlGrid::SetLinkColour(const QColor& colour)
 {
     m_linkColour = colour;
@@ -220,9 +244,11 @@ void HtmlGrid::ApplyColumnWidths(int first, int last)
     const GridSource* source = Source();
     if (!source)
         return;
+    // The sources give the design's widths, made for a narrower font than
+    // most desktops run.
     for (int column = first; column <= last; ++column)
         if (const int width = source->ColumnWidth(column); width > 0)
-            setColumnWidth(column, width);
+            setColumnWidth(column, ScaledToFont(width, font()));
 }
 
 // --- cursor -------------------------------------------------------------------
@@ -657,6 +683,7 @@ void HtmlGrid::SetDropDownColour(const QColor& colour)
 {
     QPalette palette = m_dropDown->palette();
     palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Text, ReadableOn(colour));
     m_dropDown->setPalette(palette);
 }
 

@@ -34,6 +34,13 @@ class HtmlGridHeader;
 class HtmlGridModel;
 class HtmlTextCache;
 
+// The colours a cell or the header is drawn in: what lies behind its text
+// and the text colour that reads on it.
+struct GridTextColours {
+    QColor background;
+    QColor text;
+};
+
 class HtmlGrid : public QTableView {
     Q_OBJECT
 
@@ -68,6 +75,12 @@ public:
     QColor SelectionText() const;
     void SetLinkColour(const QColor& colour);
     QColor LinkColour() const { return m_linkColour; }
+    // A cell's own background, else the palette's base; its own text colour
+    // made readable there, else a fixed black or white on a fixed background
+    // and the palette's text on the palette's base.
+    GridTextColours CellColours(const GridCell& cell, bool selected) const;
+    // The fixed header colour with black or white on it, else the style's.
+    GridTextColours HeaderColours() const;
     void SetBoldCurrentCell(bool bold);
     bool BoldCurrentCell() const { return m_boldCurrent; }
     void SetHintPointSize(int points) { m_hintPointSize = points; }

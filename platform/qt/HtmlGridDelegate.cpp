@@ -70,11 +70,10 @@ void HtmlGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const GridCell cell = m_grid->Source()->Cell(row, column);
     const QRect inner = InnerRect(option.rect);
     const bool selected = option.state & QStyle::State_Selected;
+    const GridTextColours colours = m_grid->CellColours(cell, selected);
 
-    if (selected)
-        painter->fillRect(inner, m_grid->SelectionBackground());
-    else if (cell.background != kGridNoColour)
-        painter->fillRect(inner, QColor::fromRgb(cell.background));
+    if (selected || cell.background != kGridNoColour)
+        painter->fillRect(inner, colours.background);
 
     if (cell.check >= 0) {
         QStyleOptionViewItem check(option);
@@ -84,9 +83,7 @@ void HtmlGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
 
     if (!cell.html.empty()) {
-        const QColor textColour = selected                          ? m_grid->SelectionText()
-                                  : cell.fontColour != kGridNoColour ? QColor::fromRgb(cell.fontColour)
-                                                                     : option.palette.color(QPalette::Text);
+        const QColor& textColour = colours.text;
         const QRect textRect = TextRect(cell, inner);
         const Qt::Alignment alignment = HorizontalAlignment(cell.alignment);
         const QFont font = CellFont(cell, index);
@@ -98,15 +95,18 @@ void HtmlGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                               QString::fromUtf8(cell.html.data(), static_cast<qsizetype>(cell.html.size())));
         } else {
             const auto layout = m_grid->TextCache().Layout(cell.html, font);
-            DrawHtmlText(*painter, *layout, textRect, alignment, textColour, m_grid->LinkColour());
+            DrawHtmlText(*painter, *layout, textRect, alignment, textColour, m_grid->LinkColour(),
+                         colours.background);
         }
     }
 
     if (!m_grid->showGrid()) {
-        painter->setPen(m_grid->GridLineColour());
+        // Filled, not stroked: one logical pixel is whole device pixels at
+        // any scale, where a stroke of width 1 at scale 2 lies half a pixel
+        // off and leaves a seam of the view's base beside it.
         const QRect& r = option.rect;
-        painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
-        painter->drawLine(r.left(), r.bottom(), r.right() - 1, r.bottom());
+        painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), m_grid->GridLineColour());
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width() - 1, 1), m_grid->GridLineColour());
     }
 
     if (const auto& ownerDraw = m_grid->OwnerDrawHook()) {

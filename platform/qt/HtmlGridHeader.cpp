@@ -35,11 +35,12 @@ void HtmlGridHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     if (!rect.isValid())
         return;
     const QColor colour = m_grid.HeaderColour();
+    const GridTextColours colours = m_grid.HeaderColours();
     if (colour.isValid()) {
         painter->fillRect(rect, colour);
-        painter->setPen(m_grid.GridLineColour());
-        painter->drawLine(rect.topRight(), rect.bottomRight());
-        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        // Filled lines: whole device pixels at any scale.
+        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), m_grid.GridLineColour());
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), m_grid.GridLineColour());
     } else {
         QStyleOptionHeader option;
         initStyleOption(&option);
@@ -52,8 +53,8 @@ void HtmlGridHeader::paintSection(QPainter* painter, const QRect& rect, int logi
         const std::string html = source->HeaderHtml(logicalIndex);
         if (!html.empty()) {
             const auto layout = m_grid.TextCache().Layout(html, font());
-            DrawHtmlText(*painter, *layout, inner.adjusted(2, 0, -2, 0), Qt::AlignHCenter,
-                         palette().color(QPalette::ButtonText), m_grid.LinkColour());
+            DrawHtmlText(*painter, *layout, inner.adjusted(2, 0, -2, 0), Qt::AlignHCenter, colours.text,
+                         m_grid.LinkColour(), colours.background);
         }
     }
     if (const auto& ownerDraw = m_grid.OwnerDrawHook())

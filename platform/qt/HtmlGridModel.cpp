@@ -1,5 +1,7 @@
 #include "platform/qt/HtmlGridModel.h"
 
+#include "platform/qt/HtmlGrid.h"
+
 #include <QColor>
 
 #include <algorithm>
@@ -73,6 +75,11 @@ QVariant HtmlGridModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
         return cell.background == kGridNoColour ? QVariant() : QVariant(QColor::fromRgb(cell.background));
     case Qt::ForegroundRole:
+        if (cell.fontColour == kGridNoColour && cell.background == kGridNoColour)
+            return {};
+        // What the grid draws, made readable on the cell's background.
+        if (const auto* grid = qobject_cast<const HtmlGrid*>(QObject::parent()))
+            return grid->CellColours(cell, false).text;
         return cell.fontColour == kGridNoColour ? QVariant() : QVariant(QColor::fromRgb(cell.fontColour));
     case Qt::CheckStateRole:
         if (cell.check < 0)

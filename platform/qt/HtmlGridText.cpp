@@ -1,6 +1,7 @@
 #include "platform/qt/HtmlGridText.h"
 
 #include "platform/MiniHtml.h"
+#include "platform/qt/ReadableColours.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -89,8 +90,18 @@ HtmlTextLayout LayoutHtmlText(const std::string& html, const QFont& font)
     return layout;
 }
 
+QColor FragmentColour(const HtmlTextFragment& fragment, const QColor& textColour, const QColor& linkColour,
+    const QColor& background)
+{
+    if (fragment.colour.isValid())
+        return ReadableOn(background, fragment.colour);
+    if (fragment.href >= 0)
+        return ReadableOn(background, linkColour);
+    return textColour;
+}
+
 void DrawHtmlText(QPainter& painter, const HtmlTextLayout& layout, const QRectF& rect,
-                  Qt::Alignment alignment, const QColor& textColour, const QColor& linkColour)
+    Qt::Alignment alignment, const QColor& textColour, const QColor& linkColour, const QColor& background)
 {
     const bool clip = layout.width > rect.width() || layout.height > rect.height();
     if (clip) {
@@ -103,10 +114,7 @@ void DrawHtmlText(QPainter& painter, const HtmlTextLayout& layout, const QRectF&
         const qreal baseline = y + line.ascent;
         for (const HtmlTextFragment& fragment : line.fragments) {
             painter.setFont(fragment.font);
-            const QColor& colour = fragment.colour.isValid() ? fragment.colour
-                                   : fragment.href >= 0     ? linkColour
-                                                            : textColour;
-            painter.setPen(colour);
+            painter.setPen(FragmentColour(fragment, textColour, linkColour, background));
             painter.drawText(QPointF(left + fragment.x, baseline), fragment.text);
         }
         y += line.ascent + line.descent;

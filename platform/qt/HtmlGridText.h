@@ -45,10 +45,18 @@ struct HtmlTextLayout {
 
 HtmlTextLayout LayoutHtmlText(const std::string& html, const QFont& font);
 
+// The colour a fragment is drawn in: its own, else the link colour in a
+// link, else the text colour. Given the background it is drawn on, its own
+// colour and the link colour are made readable there (ReadableColours.h);
+// the text colour is the caller's choice.
+QColor FragmentColour(const HtmlTextFragment& fragment, const QColor& textColour, const QColor& linkColour,
+    const QColor& background = QColor());
+
 // Lines are aligned horizontally by `alignment` and the block is centred
 // vertically; whatever does not fit is clipped to rect.
 void DrawHtmlText(QPainter& painter, const HtmlTextLayout& layout, const QRectF& rect,
-                  Qt::Alignment alignment, const QColor& textColour, const QColor& linkColour);
+    Qt::Alignment alignment, const QColor& textColour, const QColor& linkColour,
+    const QColor& background = QColor());
 
 // The link under point, as an index into layout.hrefs, or -1.
 int HtmlLinkAt(const HtmlTextLayout& layout, const QRectF& rect, Qt::Alignment alignment, QPointF point);

@@ -3,7 +3,11 @@
 #include "base/WindowFit.h"
 
 class QAbstractButton;
+class QAbstractItemView;
+class QAbstractSpinBox;
+class QComboBox;
 class QFont;
+class QGroupBox;
 class QWidget;
 
 namespace orza {
@@ -21,6 +25,26 @@ int CaptionPadding(const QFont& font);
 // Keeps the button at least as wide as its caption with that room on both
 // sides; the layout may make it wider.
 void KeepCaptionRoom(QAbstractButton& button);
+
+// The sizes Qt gives a combo box and a group box's title measure a text by
+// its glyphs' ink, which is narrower than the text's advance when it ends
+// in a full-width bracket or comma: the end of the text is drawn cut.
+// Keeps the box at least as wide as its widest choice (call it again when
+// the choices change).
+void KeepChoicesWhole(QComboBox& box);
+// Gives the group box's title the room its advance needs.
+void KeepTitleWhole(QGroupBox& box);
+// Keeps a date or number box wide enough for its value with the widest
+// digits and the caret: its own size leaves a pixel or two short in some
+// fonts, and the value scrolls.
+void KeepValueWhole(QAbstractSpinBox& box);
+
+// Widens each column of a table or tree narrower than its header or its
+// cells need; a column already wide enough (the user's width) and a
+// stretched column keep theirs.
+void GrowColumnsToContents(QAbstractItemView& view);
+// The width a column needs for its header and cells.
+int ColumnContentWidth(const QAbstractItemView& view, int column);
 
 // Moves a top-level window (and narrows or shortens it when it is larger)
 // into the available area of the screen it is on, so that a remembered

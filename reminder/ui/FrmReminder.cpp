@@ -5,6 +5,7 @@
 #include "platform/Help.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
+#include "platform/qt/ProgramIcon.h"
 #include "reminder/ReminderPrefs.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ QString ToQString(const std::string& text)
 QString WithIcon(QString html)
 {
     return html.replace(QStringLiteral("src=\"idx:0\""),
-                        QStringLiteral("src=\":/icons/balance.png\""));
+        QStringLiteral("src=\"%1\"").arg(QString::fromLatin1(kBalanceIconPath)));
 }
 
 } // namespace

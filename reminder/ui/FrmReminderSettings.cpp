@@ -2,6 +2,7 @@
 
 #include "platform/Help.h"
 #include "platform/Prompts.h"
+#include "platform/qt/WindowFit.h"
 #include "reminder/ReminderPrefs.h"
 #include "reminder/ReminderProgram.h"
 
@@ -35,6 +36,7 @@ TFrmReminderSettings::TFrmReminderSettings(ReminderServices services, QWidget* p
     m_selection->setObjectName(QStringLiteral("cmbReminderSelection"));
     for (const ReminderChoice& choice : ReminderChoices())
         m_selection->addItem(QString::fromUtf8(choice.text));
+    KeepChoicesWhole(*m_selection);
 
     m_set = new QPushButton(QStringLiteral("更新"), this);
     m_set->setObjectName(QStringLiteral("btnSet"));

@@ -4,6 +4,7 @@
 #include "platform/FileOps.h"
 #include "platform/Instance.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ProgramIcon.h"
 #include "reminder/ReminderPrefs.h"
 
 #include <QAction>
@@ -81,7 +82,7 @@ void TOrzaReminder::TryAddIcon()
         return;
     }
     if (!m_icon) {
-        m_icon = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/orza-kakeibo.png")), this);
+        m_icon = new QSystemTrayIcon(ProgramIcon(), this);
         m_icon->setToolTip(QString::fromUtf8(kReminderTip));
         m_icon->setContextMenu(m_menu.get());
         connect(m_icon, &QSystemTrayIcon::activated, this,

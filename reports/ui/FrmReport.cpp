@@ -8,6 +8,7 @@
 #include "platform/GridText.h"
 #include "platform/Prompts.h"
 #include "platform/qt/HtmlGrid.h"
+#include "platform/qt/WindowFit.h"
 #include "reports/GridSourceText.h"
 #include "reports/ReportChart.h"
 #include "reports/ui/UnitRetrieve.h"
@@ -63,7 +64,10 @@ QString Q(const std::string& text)
 QString Link(const char* anchor, const char* text, bool current)
 {
     if (current)
-        return QStringLiteral("<span style=\"background-color:#ffff00\">%1</span>").arg(QString::fromUtf8(text));
+        // The chosen link is marked yellow on any desktop; its text is
+        // fixed black with it.
+        return QStringLiteral("<span style=\"background-color:#ffff00; color:#000000\">%1</span>")
+            .arg(QString::fromUtf8(text));
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromUtf8(anchor), QString::fromUtf8(text));
 }
 
@@ -214,6 +218,7 @@ QWidget* TFrmReport::BuildTablePage()
     m_grid = new HtmlGrid(page);
     m_grid->setObjectName(QStringLiteral("gridReport"));
     m_grid->SetSource(m_source.get());
+    GrowColumnsToContents(*m_grid);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &TFrmReport::GridMenu);
     layout->addWidget(m_grid, 1);
@@ -222,6 +227,7 @@ QWidget* TFrmReport::BuildTablePage()
     m_budgetPanel->setObjectName(QStringLiteral("pnlBudget"));
     m_budgetPanel->setCheckable(true);
     m_budgetPanel->setChecked(false);
+    KeepTitleWhole(*m_budgetPanel);
     auto* buttons = new QHBoxLayout(m_budgetPanel);
     auto selected = [this] { return m_source->MonthAt(std::max(m_grid->CurrentColumn(), 0)); };
     auto button = [&](const char* name, const char* caption, std::function<void()> action) {
@@ -377,6 +383,7 @@ void TFrmReport::Rebuild()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BuildReportSet(m_book, m_set);
     m_source->Rebuild();
+    GrowColumnsToContents(*m_grid);
     QApplication::restoreOverrideCursor();
     UpdateOptions();
     if (m_tabs->currentIndex() == 1)

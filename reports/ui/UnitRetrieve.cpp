@@ -7,6 +7,7 @@
 #include "platform/GridText.h"
 #include "platform/Prompts.h"
 #include "platform/qt/HtmlGrid.h"
+#include "platform/qt/WindowFit.h"
 #include "reports/GridSourceText.h"
 
 #include <QApplication>
@@ -450,6 +451,7 @@ void TfrmRetrieve::Fill()
 {
     const SearchQuery q = Query();
     m_source->SetRows(RetrieveRows(m_book, *m_result, q.card), q.card != nullptr);
+    GrowColumnsToContents(*m_grid);
 }
 
 void TfrmRetrieve::SearchLabel(int labelId)

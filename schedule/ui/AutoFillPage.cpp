@@ -6,6 +6,7 @@
 #include "credit/CardMoney.h"
 #include "platform/Prompts.h"
 #include "platform/qt/GridCopy.h"
+#include "platform/qt/WindowFit.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ui/FrmAutoFillEdit.h"
 
@@ -128,6 +129,7 @@ void AutoFillPage::Refill()
     }
     if (selected >= 0 && selected < list.Count())
         m_grid->selectRow(selected);
+    GrowColumnsToContents(*m_grid);
     UpdateButtons();
 }
 

@@ -8,6 +8,8 @@
 #include "ledger/ui/FrmEditLabel.h"
 #include "platform/Help.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ReadableColours.h"
+#include "platform/qt/WindowFit.h"
 #include "schedule/AutoFillEngine.h"
 #include "schedule/DateCalc.h"
 #include "schedule/Recurrence.h"
@@ -185,6 +187,7 @@ TfrmAutoFillEdit::TfrmAutoFillEdit(
         edit->setCalendarPopup(true);
         edit->setMinimumDate(kNoDate);
         edit->setSpecialValueText(QStringLiteral(" "));
+        KeepValueWhole(*edit);
         return edit;
     };
     m_specifyFrom = new QCheckBox(QStringLiteral("適用開始日を指定する →"), detail);
@@ -421,7 +424,8 @@ void TfrmAutoFillEdit::ShowRule()
         m_eventType->setStyleSheet(QString());
     } else {
         m_eventType->setText(QStringLiteral("[変更...]ボタンをクリックして指定 →"));
-        m_eventType->setStyleSheet(QStringLiteral("color: red;"));
+        const QColor red = ReadableOn(m_eventType->palette().color(m_eventType->backgroundRole()), Qt::red);
+        m_eventType->setStyleSheet(QStringLiteral("color: %1;").arg(red.name()));
     }
 }
 
@@ -484,6 +488,7 @@ void TfrmAutoFillEdit::PreviewSchedule()
             items << new QTreeWidgetItem(columns);
     }
     m_schedule->addTopLevelItems(items);
+    GrowColumnsToContents(*m_schedule);
 }
 
 void TfrmAutoFillEdit::ChangeEventType()

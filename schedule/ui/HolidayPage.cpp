@@ -2,6 +2,7 @@
 
 #include "core/OrzaBook/OrzaBook.h"
 #include "platform/Prompts.h"
+#include "platform/qt/WindowFit.h"
 #include "schedule/DateCalc.h"
 #include "schedule/HolidayPageText.h"
 #include "schedule/ui/FrmSelectHoliday.h"
@@ -98,16 +99,18 @@ void HolidayPage::Refill()
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         for (int c = 0; c < 4; ++c) {
             std::string text = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-            // The grid draws plain text: a greyed rule shows its colour.
             const bool grey = text.starts_with(kGreyOpen) && text.ends_with(kGreyClose);
             if (grey)
                 text = text.substr(kGreyOpen.size(), text.size() - kGreyOpen.size() - kGreyClose.size());
             auto* item = new QTableWidgetItem(QString::fromStdString(text));
+            // A rule that has ended is greyed as the desktop greys what is
+            // switched off, light or dark.
             if (grey)
-                item->setForeground(QColor(0xbb, 0xbb, 0xbb));
+                item->setForeground(m_grid->palette().color(QPalette::Disabled, QPalette::Text));
             m_grid->setItem(r, c, item);
         }
     }
+    GrowColumnsToContents(*m_grid);
     UpdateButtons();
 }
 

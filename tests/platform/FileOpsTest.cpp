@@ -143,6 +143,38 @@ TEST_F(FileBatchTest, WritesReplacesAndRemovesTogether)
     EXPECT_TRUE(files.WriteFilesAtomic({}));
 }
 
+// A whole book's batch: the old files of hundreds of replaced and removed
+// files go several at a time, and every one of them is gone on return.
+TEST(FileOpsTest, BookSizedBatchLeavesExactlyItsNewFiles)
+{
+    TempDir dir;
+    auto name = [](int i) {
+        const int month = i % 12 + 1;
+        return std::to_string(1990 + i / 12) + (month < 10 ? "0" : "") + std::to_string(month) + ".oza";
+    };
+    constexpr int kOld = 330;
+    constexpr int kRemoved = 30;
+    constexpr int kAdded = 20;
+    for (int i = 0; i < kOld; ++i)
+        WriteFileBytes(dir / name(i), "old " + std::to_string(i));
+    std::vector<FileWrite> batch;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kOld + kAdded; ++i) {
+        if (i < kRemoved) {
+            batch.push_back(FileWrite::Remove(dir / name(i)));
+            continue;
+        }
+        batch.push_back(FileWrite::Replace(dir / name(i), "new " + std::to_string(i)));
+        expected.push_back(name(i));
+    }
+
+    LocalFileOps files;
+    ASSERT_TRUE(files.WriteFilesAtomic(batch));
+    EXPECT_EQ(Names(files, dir.path()), expected);
+    for (int i = kRemoved; i < kOld + kAdded; ++i)
+        EXPECT_EQ(ReadFileBytes(dir / name(i)), "new " + std::to_string(i)) << name(i);
+}
+
 // Whichever file fails at whichever step, before or after others got past
 // it, every file stays as it was.
 TEST_F(FileBatchTest, AnyFailureLeavesEveryFileOld)

@@ -176,7 +176,8 @@ private slots:
         // The reset command gives the default widths, again grown where cut.
         f.window->Action("pmnResetGridColumnSize")->trigger();
         f.ExpectWhole("reset");
-        QCOMPARE(f.Grid().columnWidth(kColContent), kDefaultLedgerWidths[kColContent]);
+        QCOMPARE(f.Grid().columnWidth(kColContent),
+                 ScaledToFont(kDefaultLedgerWidths[kColContent], f.Grid().font()));
         QCOMPARE(f.Slack(), slack);
     }
 };

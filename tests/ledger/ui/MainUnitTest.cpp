@@ -22,6 +22,7 @@
 #include "platform/MiniHtml.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/HtmlGrid.h"
+#include "platform/qt/WindowFit.h"
 #include "support/TestBook.h"
 #include "support/TestDates.h"
 #include "support/RecordingHelp.h"
@@ -161,6 +162,16 @@ public slots:
     void Open(const QUrl& url) { opened << url.toString(); }
 };
 
+// The width a ledger column opens with: the design's width grown with the
+// running font, and further to what the month shows in it.
+int OpeningWidth(const TfrmMain& window, int column)
+{
+    const auto at = static_cast<std::size_t>(column);
+    const std::vector<int>& content = window.LedgerView()->ContentWidths();
+    const int need = at < content.size() ? content[at] : 0;
+    return std::max(ScaledToFont(kDefaultLedgerWidths[at], window.GridMain()->font()), need);
+}
+
 // The hint balloons of a window, by ID.
 std::map<std::string, TFrmBalloon*> Balloons(const TfrmMain& window)
 {
@@ -196,7 +207,7 @@ private slots:
                  QStringLiteral("日記見出し"));
         const QString header = f.window->GridMain()->model()->headerData(2, Qt::Horizontal).toString();
         QCOMPARE(QString::fromStdString(MiniHtmlPlainText(header.toStdString())), QStringLiteral("内容"));
-        QCOMPARE(f.window->GridMain()->columnWidth(2), 170);
+        QCOMPARE(f.window->GridMain()->columnWidth(2), OpeningWidth(*f.window, 2));
 
         QCOMPARE(f.window->windowTitle(),
                  QStringLiteral("Orza家計簿  -テスト 2024年3月- （入力済み：2024/2～2024/3）"));
@@ -387,7 +398,7 @@ private slots:
         again->SetBook(*f.book);
         QCOMPARE(again->GridMain()->columnWidth(2), 240);
         QCOMPARE(again->SummaryGrid()->columnWidth(4), 150);
-        QCOMPARE(again->GridMain()->columnWidth(0), 50);
+        QCOMPARE(again->GridMain()->columnWidth(0), OpeningWidth(*again, 0));
         QCOMPARE(again->size(), QSize(700, 500));
     }
 
@@ -524,9 +535,11 @@ private slots:
         f.window->GridMain()->setColumnWidth(0, 120);
         const int wider = f.window->width();
         f.window->Action("pmnResetGridColumnSize")->trigger();
-        QCOMPARE(f.window->GridMain()->columnWidth(0), 50);
-        QCOMPARE(f.window->GridMain()->columnWidth(2), 170);
-        QCOMPARE(f.window->width(), wider - 70 + 110);
+        const int date = OpeningWidth(*f.window, 0);
+        const int content = OpeningWidth(*f.window, 2);
+        QCOMPARE(f.window->GridMain()->columnWidth(0), date);
+        QCOMPARE(f.window->GridMain()->columnWidth(2), content);
+        QCOMPARE(f.window->width(), wider - (120 - date) + (content - 60));
 
         // Ctrl+K folds the left pane.
         QVERIFY(f.window->LeftPane()->isVisible());

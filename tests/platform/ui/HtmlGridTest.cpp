@@ -1,5 +1,6 @@
 #include "platform/GridSource.h"
 #include "platform/qt/HtmlGrid.h"
+#include "platform/qt/WindowFit.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -200,7 +201,8 @@ private slots:
             if (row == 1 && column == 4)  // over the cell's own background
                 painter.fillRect(QRect(rect.topLeft(), QSize(4, 4)), Qt::green);
         });
-        QCOMPARE(grid.columnWidth(2), 200);
+        // The source's width, grown with a font wider than the design's.
+        QCOMPARE(grid.columnWidth(2), ScaledToFont(200, grid.font()));
         QCOMPARE(grid.horizontalHeader()->height(), 24);
         QCOMPARE(grid.rowHeight(0), 21);
 

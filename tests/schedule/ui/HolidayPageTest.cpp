@@ -35,7 +35,8 @@ private slots:
         QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("1月1日"));
         QCOMPARE(grid->item(2, 0)->text(), QStringLiteral("1月 第2月曜日"));
         QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("1999年以前"));
-        QCOMPARE(grid->item(1, 0)->foreground().color(), QColor(0xbb, 0xbb, 0xbb));
+        QCOMPARE(grid->item(1, 0)->foreground().color(),
+            grid->palette().color(QPalette::Disabled, QPalette::Text));
 
         auto* edit = page.findChild<QPushButton*>(QStringLiteral("btnEditHoliday"));
         auto* up = page.findChild<QToolButton*>(QStringLiteral("sbHolidayUp"));
