@@ -142,7 +142,7 @@ void UnlinkAll(const std::vector<const fs::path*>& paths)
         for (std::size_t i = next++; i < paths.size(); i = next++)
             ::unlink(paths[i]->c_str());
     };
-    const std::size_t helpers = std::getenv("ORZA_TMP_SERIAL") ? 0 : std::min(kMaxThreads, paths.size() / kFilesPerThread);
+    const std::size_t helpers = std::min(kMaxThreads, paths.size() / kFilesPerThread);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < helpers; ++i) {
         try {

@@ -8,10 +8,10 @@
 // program's window factory build the main window behind the progress
 // window; the window is fitted to the screen and shown, and events are run
 // until the ledger grid's viewport has painted. The book's services are the
-// program's: the card rules, the holidays and automatic entries, and month
-// files read ahead when the start-up allows it. Left out: the list file the
-// selection writes, the reminder's note and the update check, which touch
-// neither the book nor the window.
+// program's (ProgramBookServices): the card rules, the holidays and
+// automatic entries, and month files read ahead on a worker thread. Left
+// out: the list file the selection writes, the reminder's note and the
+// update check, which touch neither the book nor the window.
 //
 // The stored book is first brought to the state the program leaves it in
 // (its card payments written and saved), so that every opening finds

@@ -512,7 +512,7 @@ std::vector<BuiltMonthFile> BuildMonthFiles(const std::vector<TORZA_Month*>& mon
     constexpr unsigned kMaxHelpers = 3;
     const unsigned cores = std::thread::hardware_concurrency();
     const std::size_t helpers = std::min<std::size_t>(
-        {cores > 1 ? cores - 1 : 0, kMaxHelpers, months.size() / kMonthsPerHelper, std::getenv("ORZA_TMP_SERIAL") ? std::size_t{0} : std::size_t{99}});
+        {cores > 1 ? cores - 1 : 0, kMaxHelpers, months.size() / kMonthsPerHelper});
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < helpers; ++i) {
         try {

@@ -276,8 +276,9 @@ private slots:
         QTRY_VERIFY(!window.findChildren<TFrmBalloon*>().isEmpty());
         ExpectReadable(window, QStringLiteral("ledger page"));
 
-        // The cursor on the receipt's line: the summary's yellow day and
-        // the information panel change with it.
+        // The cursor down every row: the summary's yellow day and the
+        // information panel (a classification's parent, a description's
+        // notes) change with it.
         HtmlGrid& grid = *window.GridMain();
         for (int row = 0; row < grid.model()->rowCount(); ++row) {
             for (const int column : {kColClassification, kColContent}) {
