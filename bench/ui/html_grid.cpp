@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ui/WindowBenchMain.h"
 #include "platform/GridSource.h"
 #include "platform/qt/HtmlGrid.h"
 #include "platform/qt/HtmlGridText.h"
@@ -73,12 +74,8 @@ public:
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "html_grid";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
+    // Made in main (WindowBenchMain.h).
+    QApplication& app = *qApp;
     return app;
 }
 
@@ -164,4 +161,4 @@ BENCHMARK(BM_SourceCellsOfOneScreen)->Unit(benchmark::kMicrosecond);
 } // namespace
 } // namespace orza::bench
 
-BENCHMARK_MAIN();
+ORZA_WINDOW_BENCHMARK_MAIN()

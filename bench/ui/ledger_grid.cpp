@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ui/WindowBenchMain.h"
 #include "BenchBook.h"
 #include "SyntheticBook.h"
 
@@ -41,12 +42,8 @@ constexpr int kBigMonthEntries = 1000;
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "ledger_grid";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
+    // Made in main (WindowBenchMain.h).
+    QApplication& app = *qApp;
     return app;
 }
 
@@ -117,8 +114,12 @@ struct Fixture {
 
     static Fixture& Get()
     {
-        static Fixture fixture;
-        return fixture;
+        static Fixture* const fixture = [] {
+            auto* made = new Fixture;
+            AtWindowBenchmarksEnd().push_back([made] { delete made; });
+            return made;
+        }();
+        return *fixture;
     }
 
     HtmlGrid& Grid() { return *window->GridMain(); }
@@ -258,4 +259,4 @@ BENCHMARK(BM_ScrollOnePageAndPaintCold)->Unit(benchmark::kMillisecond);
 } // namespace
 } // namespace orza::bench
 
-BENCHMARK_MAIN();
+ORZA_WINDOW_BENCHMARK_MAIN()

@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ui/WindowBenchMain.h"
 #include "BenchBook.h"
 #include "SyntheticBook.h"
 
@@ -47,12 +48,8 @@ namespace {
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "main_window_open";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
+    // Made in main (WindowBenchMain.h).
+    QApplication& app = *qApp;
     // The offscreen platform says so at every raise(): kept off the results.
     static const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -252,4 +249,4 @@ BENCHMARK(BM_OpenBookInMainWindow)
 } // namespace
 } // namespace orza::bench
 
-BENCHMARK_MAIN();
+ORZA_WINDOW_BENCHMARK_MAIN()

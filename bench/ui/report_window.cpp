@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ui/WindowBenchMain.h"
 #include "BenchBook.h"
 
 #include "core/OrzaBook/OrzaBook.h"
@@ -113,17 +114,4 @@ BENCHMARK(BM_OpenMonthlyTableAndPaint)->Unit(benchmark::kMillisecond);
 } // namespace
 } // namespace orza::bench
 
-// The application lives in main, so that it is gone before the exit
-// handlers tear down Qt's own globals.
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ORZA_WINDOW_BENCHMARK_MAIN()
