@@ -38,6 +38,7 @@
 #include "schedule/AutoFillCommands.h"
 #include "schedule/AutoFillEngine.h"
 #include "schedule/ui/FrmAutoFillEdit.h"
+#include "support/WriteEntry.h"
 #include "support/ContrastChecks.h"
 #include "support/FakeTrash.h"
 #include "support/MemoryClipboard.h"
@@ -126,18 +127,9 @@ struct DarkBook {
     TORZA_Item* Write(double date, const std::string& shop, const std::string& content, Amount income,
         Amount expense, TORZA_Account* account, TORZA_CreditCard* with = nullptr, int classification = -1)
     {
-        TORZA_ItemEditRec edit;
-        edit.Date = date;
-        edit.Shop = shop;
-        edit.Content = content;
-        edit.IncomeAmount = income * kAmountScale;
-        edit.ExpenseAmount = expense * kAmountScale;
-        edit.Account = with ? nullptr : account ? account : book->Accounts().First();
-        edit.Card = with;
-        edit.ClassificationId = classification;
-        return book->ApplyEdit(nullptr, nullptr, false, edit,
-            kEditDate | kEditShop | kEditContent | kEditAmounts | kEditPayment
-                | (classification >= 0 ? kEditClassification : 0));
+        return test::WriteEntry(*book, date, shop, content, income, expense,
+                                with ? nullptr : account ? account : book->Accounts().First(), with,
+                                classification >= 0 ? std::optional<int>(classification) : std::nullopt);
     }
 
     test::TempDir data;

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "schedule/AutoFillEngine.h"
+#include "support/WriteEntry.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 
@@ -79,17 +80,7 @@ struct TextFitBook {
     TORZA_Item* Write(double date, const std::string& shop, const std::string& content, Amount income,
         Amount expense, TORZA_Account* account, TORZA_CreditCard* with = nullptr, int classificationId = -1)
     {
-        TORZA_ItemEditRec edit;
-        edit.Date = date;
-        edit.Shop = shop;
-        edit.Content = content;
-        edit.IncomeAmount = income * kAmountScale;
-        edit.ExpenseAmount = expense * kAmountScale;
-        edit.Account = account;
-        edit.Card = with;
-        edit.ClassificationId = classificationId;
-        return book->ApplyEdit(nullptr, nullptr, false, edit,
-            kEditDate | kEditShop | kEditContent | kEditAmounts | kEditPayment | kEditClassification);
+        return test::WriteEntry(*book, date, shop, content, income, expense, account, with, classificationId);
     }
 
     TempDir data;
