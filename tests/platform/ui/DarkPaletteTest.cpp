@@ -39,7 +39,7 @@
 #include "schedule/AutoFillEngine.h"
 #include "schedule/ui/FrmAutoFillEdit.h"
 #include "support/WriteEntry.h"
-#include "support/ContrastChecks.h"
+#include "support/ui/ContrastChecks.h"
 #include "support/FakeTrash.h"
 #include "support/MemoryClipboard.h"
 #include "support/RecordingHelp.h"

@@ -3,7 +3,7 @@
 // ContrastChecks.h, not by the helper under test.
 
 #include "platform/qt/ReadableColours.h"
-#include "support/ContrastChecks.h"
+#include "support/ui/ContrastChecks.h"
 
 #include <QLinearGradient>
 #include <QtTest>
