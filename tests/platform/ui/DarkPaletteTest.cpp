@@ -38,6 +38,7 @@
 #include "schedule/AutoFillCommands.h"
 #include "schedule/AutoFillEngine.h"
 #include "schedule/ui/FrmAutoFillEdit.h"
+#include "support/ProgramBook.h"
 #include "support/WriteEntry.h"
 #include "support/ui/ContrastChecks.h"
 #include "support/FakeTrash.h"
@@ -76,16 +77,7 @@ double Day(int month, int day)
 struct DarkBook {
     DarkBook() : clock(Day(3, 15))
     {
-        RegisterSchedule(extensions);
-        BookServices services {&files, &prompts, &clock, nullptr};
-        services.cards = &TheCardRules();
-        services.extensions = &extensions;
-        book = std::make_unique<TORZA_Book>(data.path(), "テスト", currencies, &clipboard, services);
-        if (book->Open() != TORZA_Book::OpenResult::Opened)
-            throw std::runtime_error("the test book did not open");
-        book->SetTrackChanges(true);
-        book->SetToday(clock.Now());
-        book->Options().AutoSave = false;
+        book = test::OpenProgramBook(data.path(), currencies, clipboard, files, prompts, clock, extensions);
 
         bank = &book->Accounts().AddNew("銀行", book->DefaultCurrency());
         card = &book->CreditCards().AddNew("カードA", bank);

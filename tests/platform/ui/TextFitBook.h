@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 #include "schedule/AutoFillEngine.h"
+#include "support/ProgramBook.h"
 #include "support/WriteEntry.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
@@ -34,16 +35,7 @@ inline double Day(int year, int month, int day)
 struct TextFitBook {
     TextFitBook() : clock(Day(2024, 3, 15))
     {
-        RegisterSchedule(extensions);
-        BookServices services {&files, &prompts, &clock, nullptr};
-        services.cards = &TheCardRules();
-        services.extensions = &extensions;
-        book = std::make_unique<TORZA_Book>(data.path(), "テスト", currencies, &clipboard, services);
-        if (book->Open() != TORZA_Book::OpenResult::Opened)
-            throw std::runtime_error("the test book did not open");
-        book->SetTrackChanges(true);
-        book->SetToday(clock.Now());
-        book->Options().AutoSave = false;
+        book = test::OpenProgramBook(data.path(), currencies, clipboard, files, prompts, clock, extensions);
 
         bank = &book->Accounts().AddNew("銀行", book->DefaultCurrency());
         money = &book->Accounts().AddNew("電子マネー", book->DefaultCurrency());
